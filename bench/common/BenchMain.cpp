@@ -14,6 +14,8 @@ struct Figure {
 // Collects every run and prints the paired figures once all have finished.
 class PairReporter : public benchmark::ConsoleReporter {
  public:
+  PairReporter() : ConsoleReporter(OO_None) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
