@@ -1,0 +1,33 @@
+#include "platform/DiskSpaceQuery.h"
+
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "base/Log.h"
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+std::int32_t DiskSpaceQuery::GetAvailableSpace(bool /*external*/) {
+  try {
+    // The data folder may not exist yet on a first start; ask about the nearest existing
+    // folder above it, which is on the same storage.
+    std::filesystem::path at = GetAppFolders().persistentData;
+    std::error_code ec;
+    while (!at.empty() && !std::filesystem::exists(at, ec) && at.has_parent_path() &&
+           at.parent_path() != at) {
+      at = at.parent_path();
+    }
+    if (at.empty()) at = ".";
+    const std::int64_t mb = FreeDiskSpaceMb(at.string());
+    if (mb < 0) return -1;
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(mb, std::numeric_limits<std::int32_t>::max()));
+  } catch (const std::exception& e) {
+    base::LogWarning(std::string("Free disk space unknown: ") + e.what());
+    return -1;
+  }
+}
+
+}  // namespace platform
