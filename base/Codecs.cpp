@@ -65,15 +65,20 @@ std::optional<Bytes> Inflate(ByteSpan data, DeflateFormat format, std::size_t ma
     LogError("Inflate: cannot start the decompressor");
     return std::nullopt;
   }
-  // Start from a guess of a typical ratio and double from there; never past the cap.
+  // The output goes straight into the result, so the buffer size is guessed rather than
+  // grown by copying: small inputs start at a typical ratio; large ones inflate a sample
+  // first and then size the buffer from the ratio seen so far (plus a margin).
   Bytes out;
-  out.resize(std::min(maxOutput, std::max<std::size_t>(data.size() * 4, 4096)));
+  out.resize(std::min(maxOutput, std::max<std::size_t>(4096, std::min<std::size_t>(data.size() * 4, 256 * 1024))));
   std::size_t inPos = 0, outPos = 0;
   const char* failure = nullptr;
   for (;;) {
     std::uint8_t probe = 0;  // once the cap is reached: does the stream hold one byte more?
     if (outPos == out.size() && out.size() < maxOutput) {
-      out.resize(out.size() > maxOutput / 2 ? maxOutput : out.size() * 2);
+      const double ratio = static_cast<double>(outPos) / static_cast<double>(std::max<std::size_t>(inPos, 1));
+      const double estimate = ratio * static_cast<double>(data.size());
+      const double wanted = std::max(estimate * 1.0625 + 65536.0, static_cast<double>(out.size()) * 1.25);
+      out.resize(wanted >= static_cast<double>(maxOutput) ? maxOutput : static_cast<std::size_t>(wanted));
     }
     const bool atCap = outPos == out.size();
     zs.next_in = const_cast<Bytef*>(data.data() + inPos);
