@@ -35,28 +35,27 @@ struct SBoxes {
   std::array<std::uint8_t, 256> inv{};
 };
 
+constexpr std::uint8_t Rotl8(std::uint8_t x, int k) {
+  return static_cast<std::uint8_t>((x << k) | (x >> (8 - k)));
+}
+
+// Walks the multiplicative group by powers of 3, carrying the inverse along (powers of 1/3),
+// so no inverse has to be searched for; then applies the affine transform.
 constexpr SBoxes MakeSBoxes() {
   SBoxes s;
-  for (int x = 0; x < 256; ++x) {
-    std::uint8_t inverse = 0;
-    if (x != 0) {
-      for (int y = 1; y < 256; ++y) {
-        if (GfMul(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) == 1) {
-          inverse = static_cast<std::uint8_t>(y);
-          break;
-        }
-      }
-    }
-    // Affine transform: b ^ rotl(b,1) ^ rotl(b,2) ^ rotl(b,3) ^ rotl(b,4) ^ 0x63.
-    std::uint8_t b = inverse, r = inverse;
-    for (int k = 0; k < 4; ++k) {
-      b = static_cast<std::uint8_t>((b << 1) | (b >> 7));
-      r ^= b;
-    }
-    r ^= 0x63;
-    s.fwd[static_cast<std::size_t>(x)] = r;
-    s.inv[r] = static_cast<std::uint8_t>(x);
-  }
+  std::uint8_t p = 1, q = 1;
+  do {
+    p = static_cast<std::uint8_t>(p ^ (p << 1) ^ ((p & 0x80) ? 0x1B : 0));  // p * 3
+    q = static_cast<std::uint8_t>(q ^ (q << 1));                             // q / 3
+    q = static_cast<std::uint8_t>(q ^ (q << 2));
+    q = static_cast<std::uint8_t>(q ^ (q << 4));
+    if (q & 0x80) q ^= 0x09;
+    const std::uint8_t x = static_cast<std::uint8_t>(q ^ Rotl8(q, 1) ^ Rotl8(q, 2) ^ Rotl8(q, 3) ^ Rotl8(q, 4) ^ 0x63);
+    s.fwd[p] = x;
+    s.inv[x] = p;
+  } while (p != 1);
+  s.fwd[0] = 0x63;
+  s.inv[0x63] = 0;
   return s;
 }
 

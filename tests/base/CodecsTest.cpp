@@ -97,5 +97,25 @@ TEST(Codecs_Inflate, OutputOverCapFails) {
   EXPECT_EQ(exact->size(), zeros.size());
 }
 
+// A large stream whose ratio changes half way (zeros, then noise) makes Inflate resize its
+// buffer after its first estimate; the output must still be exact, and a cap just below fails.
+TEST(Codecs_Inflate, LargeStreamWithChangingRatio) {
+  Bytes body(3'000'000, 0);
+  std::uint32_t x = 12345;
+  for (std::size_t i = body.size() / 2; i < body.size(); ++i) {
+    x = x * 1103515245u + 12345u;
+    body[i] = static_cast<std::uint8_t>(x >> 24);
+  }
+  for (auto format : {DeflateFormat::Zlib, DeflateFormat::Raw}) {
+    const Bytes packed = Compress(body, format);
+    auto out = Inflate(packed, format, 64'000'000);
+    ASSERT_TRUE(out.has_value());
+    EXPECT_TRUE(*out == body);
+    EXPECT_LE(out->capacity(), 2 * body.size() + 65536);
+    LogCapture capture;
+    EXPECT_EQ(Inflate(packed, format, body.size() - 1), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace base
