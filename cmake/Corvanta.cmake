@@ -28,6 +28,8 @@ pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 find_package(nlohmann_json REQUIRED)
+# Test-only HTTP peer; its flags (TLS support) must match the library it was built as.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # Third-party libraries each layer links. Keep this table the one place that says so.
 set(CORVANTA_LIBS_base ZLIB::ZLIB OpenSSL::Crypto ICU::uc ICU::i18n)
@@ -38,6 +40,9 @@ set(CORVANTA_LIBS_services nlohmann_json::nlohmann_json)
 set(CORVANTA_LIBS_ui)
 set(CORVANTA_LIBS_app)
 set(CORVANTA_LIBS_startup)
+# Extra libraries of a layer's test binary only.
+set(CORVANTA_TEST_LIBS_platform PkgConfig::HTTPLIB)
+set(CORVANTA_TEST_LIBS_player PkgConfig::HTTPLIB)
 
 set(CORVANTA_ALL_LAYERS "")
 
@@ -66,7 +71,8 @@ function(corvanta_layer_tests layer)
     return()
   endif()
   add_executable(${layer}_tests ${srcs})
-  target_link_libraries(${layer}_tests PRIVATE ${layer} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${layer}_tests PRIVATE ${layer} ${CORVANTA_TEST_LIBS_${layer}}
+    GTest::gmock GTest::gtest_main)
   target_include_directories(${layer}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${layer}_tests PRIVATE
     CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" CORVANTA_BINARY_DIR="${PROJECT_BINARY_DIR}")
