@@ -1,0 +1,385 @@
+#include "player/engine/Timeline.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <exception>
+
+#include "base/Log.h"
+#include "base/Numbers.h"
+
+namespace Corvanta::Player {
+
+// ---------------------------------------------------------------------------------------------
+// Conversions
+
+namespace {
+// 1 / 0.001 in single precision.
+constexpr float kPerSecond = 999.99994f;
+constexpr float kPrecision = 0.001f;
+}  // namespace
+
+std::int32_t TimelineMs(float seconds) {
+  const float product = seconds * kPerSecond;
+  return base::FloatToInt32(product);
+}
+
+float TimelineSeconds(std::int32_t ms) { return static_cast<float>(ms) * kPrecision; }
+
+// ---------------------------------------------------------------------------------------------
+// Events and lerps
+
+namespace {
+void Call(const TimelineEvent& e, float value) {
+  if (!e.callback) return;
+  try {
+    e.callback(value);
+  } catch (const std::exception& ex) {
+    base::LogError("Timeline: callback of event '" + base::OrEmpty(e.tag) + "' failed: " + ex.what());
+  } catch (...) {
+    base::LogError("Timeline: callback of event '" + base::OrEmpty(e.tag) + "' failed");
+  }
+}
+}  // namespace
+
+void TimelineEvent::Fire(std::int32_t from, std::int32_t to) {
+  if (from < time && time <= to) Call(*this, static_cast<float>(to - time) * kPrecision);
+}
+
+void TimelineLerp::Fire(std::int32_t from, std::int32_t to) {
+  if (time <= to && from <= end) {
+    float p = rate * static_cast<float>(to - time);
+    p = p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p);
+    Call(*this, p);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Passes: depth, keep-alive and deferred destruction
+
+class Timeline::Pass {
+ public:
+  explicit Pass(Timeline& t) : self_(t.weak_from_this().lock()), t_(t) { ++t_.depth_; }
+  ~Pass() {
+    if (--t_.depth_ == 0) t_.retired_.clear();
+  }
+  Pass(const Pass&) = delete;
+  Pass& operator=(const Pass&) = delete;
+
+ private:
+  // Released last, after the destructor body no longer touches the timeline.
+  std::shared_ptr<Timeline> self_;
+  Timeline& t_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+namespace {
+std::mutex& ConditionTestMutex() {
+  static std::mutex m;
+  return m;
+}
+Timeline::ConditionTest& ConditionTestSlot() {
+  static Timeline::ConditionTest test;
+  return test;
+}
+}  // namespace
+
+void Timeline::SetConditionTest(ConditionTest test) {
+  std::lock_guard<std::mutex> lock(ConditionTestMutex());
+  ConditionTestSlot() = std::move(test);
+}
+
+Timeline::Timeline() { Clear(); }
+
+void Timeline::Clear() {
+  ++generation_;
+  if (depth_ > 0) {
+    // A callback of a running pass cleared us: its event objects must outlive the pass.
+    retired_.push_back(std::move(segments_));
+  }
+  segments_.clear();
+  segments_.emplace_back();
+  tagIndex_.clear();
+  currentSegment_ = 0;
+  time_ = 0;
+  spanStart_ = 0;
+  spanLength_ = NoSpan;
+  loop_ = false;
+  notStarted_ = true;
+  jumping_ = false;
+  pendingJump_.reset();
+  speed = 1.0f;
+}
+
+void Timeline::Insert(std::shared_ptr<TimelineEvent> event) {
+  const std::size_t seg = segments_.size() - 1;
+  auto& events = segments_[seg].events;
+  auto pos = std::upper_bound(events.begin(), events.end(), event->time,
+                              [](std::int32_t t, const std::shared_ptr<TimelineEvent>& e) { return t < e->time; });
+  const TimelineEvent* raw = event.get();
+  events.insert(pos, std::move(event));
+  if (raw->tag) {
+    auto [it, added] = tagIndex_.try_emplace(*raw->tag, TagEntry{seg, raw});
+    // Within one segment the new event comes first only when it is strictly earlier.
+    if (!added && it->second.segment == seg && raw->time < it->second.event->time) it->second.event = raw;
+  }
+}
+
+void Timeline::AddEvent(base::NullableString tag, float time, TimelineCallback callback) {
+  const std::int32_t t = TimelineMs(time);
+  TimelineSegment& last = segments_.back();
+  if (t < last.start) return;
+  if (last.end < t) last.end = t;
+  Insert(std::make_shared<TimelineEvent>(std::move(tag), t, std::move(callback)));
+}
+
+void Timeline::AddEvent(base::NullableString tag, const base::NullableString& condition, float time,
+                        TimelineCallback callback) {
+  if (base::IsNullOrEmpty(condition)) {
+    AddEvent(std::move(tag), time, std::move(callback));
+    return;
+  }
+  AddEvent(std::move(tag), time, [condition = *condition, callback = std::move(callback)](float elapsed) {
+    ConditionTest test;
+    {
+      std::lock_guard<std::mutex> lock(ConditionTestMutex());
+      test = ConditionTestSlot();
+    }
+    if (!test) {
+      base::LogWarning("Timeline: no condition test installed; skipped event with condition " + condition);
+      return;
+    }
+    if (test(condition) && callback) callback(elapsed);
+  });
+}
+
+void Timeline::AddLerp(base::NullableString tag, float start, float duration, TimelineCallback callback,
+                       std::int32_t order) {
+  const std::int32_t d = TimelineMs(duration);
+  if (d < 1) {
+    AddEvent(std::move(tag), start, [callback = std::move(callback)](float) {
+      if (callback) callback(1.0f);
+    });
+    return;
+  }
+  const std::int32_t s = TimelineMs(start);
+  const std::int32_t e = base::WrapAdd(s, d);
+  TimelineSegment& last = segments_.back();
+  if (last.end < e) last.end = e;
+  Insert(std::make_shared<TimelineLerp>(std::move(tag), s, e, kPrecision / duration, std::move(callback), order));
+}
+
+void Timeline::AddLerp(base::NullableString tag, float start, float duration, Easing easing,
+                       TimelineCallback callback, std::int32_t order) {
+  EasingFunction curve = EasingCurve(easing);
+  AddLerp(
+      std::move(tag), start, duration,
+      [curve, callback = std::move(callback)](float p) {
+        if (callback) callback(curve(p));
+      },
+      order);
+}
+
+void Timeline::EndSegment() {
+  TimelineSegment next;
+  next.start = segments_.back().end;
+  // A segment never ends before it starts, even while it holds no event yet.
+  next.end = next.start;
+  segments_.push_back(std::move(next));
+}
+
+bool Timeline::HasEvent(const base::NullableString& tag) const {
+  if (tag) return tagIndex_.count(*tag) != 0;
+  for (const auto& seg : segments_)
+    for (const auto& e : seg.events)
+      if (!e->tag) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playing
+
+std::int32_t Timeline::SegmentEnd() const {
+  if (spanLength_ >= 0) return base::WrapAdd(spanStart_, spanLength_);
+  return segments_[static_cast<std::size_t>(currentSegment_)].end;
+}
+
+float Timeline::TimeLeft() const {
+  const float now = time_ < 1 ? 0.0f : static_cast<float>(time_) * kPrecision;
+  const float left = static_cast<float>(SegmentEnd()) * kPrecision - now;
+  return left < 0.0f ? -left : left;
+}
+
+bool Timeline::FireSegment(std::size_t segment, std::int32_t from, std::int32_t to, std::size_t count) {
+  const std::uint64_t gen = generation_;
+  // By index, re-reading the containers: a callback may add events or segments.
+  for (std::size_t i = 0; i < count && segment < segments_.size() && i < segments_[segment].events.size(); ++i) {
+    segments_[segment].events[i]->Fire(from, to);
+    if (generation_ != gen) return false;
+  }
+  return true;
+}
+
+bool Timeline::Advance(std::int32_t from, std::int32_t to) {
+  const std::uint64_t gen = generation_;
+  const std::size_t seg = static_cast<std::size_t>(currentSegment_);
+  std::vector<TimelineLerp*> pendingLerps;
+  for (std::size_t i = 0; seg < segments_.size() && i < segments_[seg].events.size(); ++i) {
+    TimelineEvent* e = segments_[seg].events[i].get();
+    e->Fire(from, to);
+    if (generation_ != gen) return false;
+    if (e->IsLerp()) {
+      auto* lerp = static_cast<TimelineLerp*>(e);
+      if (lerp->order > 0) pendingLerps.push_back(lerp);
+    }
+  }
+  if (!pendingLerps.empty()) {
+    // Applied again in ascending order, so that the highest order writes last.
+    std::stable_sort(pendingLerps.begin(), pendingLerps.end(),
+                     [](const TimelineLerp* a, const TimelineLerp* b) { return a->order < b->order; });
+    for (TimelineLerp* lerp : pendingLerps) {
+      lerp->Fire(to, to);
+      if (generation_ != gen) return false;
+    }
+  }
+  time_ = to;
+  return true;
+}
+
+void Timeline::Step(float dt) {
+  Pass pass(*this);
+  const std::int32_t target = base::WrapAdd(time_, TimelineMs(dt * speed));
+  const std::int32_t end = SegmentEnd();
+  if (notStarted_) {
+    const std::int32_t to = target < spanStart_ ? spanStart_ : (target > end ? end : target);
+    if (!Advance(-1, to)) return;
+    notStarted_ = false;
+  } else if (target <= end) {
+    Advance(time_, target);
+  } else if (!loop_) {
+    if (time_ < end) Advance(time_, end);
+  } else {
+    const std::int32_t length = base::WrapSub(end, spanStart_);
+    if (length >= 1) {
+      Advance(-1, spanStart_ + base::WrapSub(target, spanStart_) % length);
+    } else if (time_ != spanStart_) {
+      Advance(-1, spanStart_);
+    }
+  }
+}
+
+bool Timeline::Skip() {
+  Pass pass(*this);
+  const std::int32_t before = time_;
+  if (notStarted_) {
+    if (Advance(-1, SegmentEnd())) notStarted_ = false;
+  } else if (SegmentEnd() != time_) {
+    Advance(time_, SegmentEnd());
+  }
+  return before < time_;
+}
+
+void Timeline::Seek(float seconds) {
+  Pass pass(*this);
+  std::int32_t t = TimelineMs(seconds);
+  const std::int32_t end = SegmentEnd();
+  if (t > end) t = end;
+  if (t < spanStart_) t = spanStart_;
+  time_ = t;
+  Advance(-1, t);
+}
+
+void Timeline::SetSpan(float start, float end, bool loop) {
+  Pass pass(*this);
+  loop_ = loop;
+  spanStart_ = TimelineMs(start);
+  const std::int32_t length = TimelineMs(end - start);
+  spanLength_ = length < 0 ? 0 : length;
+  // Seek to the current time, in milliseconds (a round trip through seconds could lose one).
+  std::int32_t t = time_;
+  const std::int32_t segEnd = SegmentEnd();
+  if (t > segEnd) t = segEnd;
+  if (t < spanStart_) t = spanStart_;
+  time_ = t;
+  Advance(-1, t);
+}
+
+void Timeline::JumpTo(const base::NullableString& tag, bool playing) {
+  Pass pass(*this);
+  JumpImpl(tag, playing);
+}
+
+void Timeline::JumpImpl(base::NullableString tag, bool playing) {
+  // A chain of jumps requested by the callbacks of jumps is followed iteratively; a script that
+  // jumps in a circle from inside its own jumps is cut off rather than recursing without end.
+  constexpr int kMaxChainedJumps = 10000;
+  if (jumping_) {
+    pendingJump_ = std::move(tag);
+    return;
+  }
+  for (int chained = 0;; ++chained) {
+    if (chained == kMaxChainedJumps) {
+      base::LogError("Timeline: jump chain too long, stopped at '" + base::OrEmpty(tag) + "'");
+      return;
+    }
+    pendingJump_.reset();
+    jumping_ = true;
+    const std::uint64_t gen = ++generation_;
+    try {
+      if (!tag) {
+        currentSegment_ = 0;
+        if (!FireSegment(0, -1, 0, playing ? SIZE_MAX : 1)) return;
+      } else {
+        auto found = tagIndex_.find(*tag);
+        if (found == tagIndex_.end()) {
+          jumping_ = false;
+          return;
+        }
+        const std::size_t k = found->second.segment;
+        const auto& targetEvents = segments_[k].events;
+        std::size_t j = 0;
+        while (j < targetEvents.size() && targetEvents[j].get() != found->second.event) ++j;
+        const std::int32_t t = found->second.event->time;
+
+        if (!(static_cast<std::int32_t>(k) == currentSegment_ && playing)) {
+          std::size_t first;
+          if (static_cast<std::size_t>(currentSegment_) < k) {
+            if (notStarted_) {
+              if (!Advance(-1, SegmentEnd())) return;
+              notStarted_ = false;
+            } else if (time_ < SegmentEnd()) {
+              if (!Advance(time_, SegmentEnd())) return;
+            }
+            first = static_cast<std::size_t>(currentSegment_) + 1;
+          } else {
+            first = 0;
+            currentSegment_ = 0;
+          }
+          for (std::size_t i = first; i <= k && i < segments_.size(); ++i) {
+            const std::size_t count = (i == k && !playing) ? j + 1 : SIZE_MAX;
+            if (!FireSegment(i, segments_[i].start - 1, t, count)) return;
+          }
+          const std::size_t lastIndex = segments_.size() - 1;
+          currentSegment_ = static_cast<std::int32_t>(std::min(k, lastIndex));
+          time_ = t;
+        }
+      }
+    } catch (const std::exception& ex) {
+      base::LogError(std::string("Timeline: jump failed: ") + ex.what());
+      if (generation_ == gen) jumping_ = false;
+      return;
+    } catch (...) {
+      base::LogError("Timeline: jump failed");
+      if (generation_ == gen) jumping_ = false;
+      return;
+    }
+    jumping_ = false;
+    if (!pendingJump_ || pendingJump_ == tag) return;
+    tag = std::move(pendingJump_);
+    pendingJump_.reset();
+  }
+}
+
+}  // namespace Corvanta::Player
