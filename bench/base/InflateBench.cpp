@@ -67,7 +67,7 @@ void Reference(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Ours)->Name("base.inflate")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Reference)->Name("base.inflate@zlib_inflate")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Ours)->Name("base.inflate")->Unit(benchmark::kMillisecond);
+BENCHMARK(Reference)->Name("base.inflate@zlib_inflate")->Unit(benchmark::kMillisecond);
 
 }  // namespace

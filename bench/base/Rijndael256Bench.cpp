@@ -77,7 +77,7 @@ void Reference(benchmark::State& state) {
   EVP_CIPHER_CTX_free(ctx);
 }
 
-BENCHMARK(Ours)->Name("base.rijndael256_cbc")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(Reference)->Name("base.rijndael256_cbc@openssl_aes256_cbc")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(Ours)->Name("base.rijndael256_cbc")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference)->Name("base.rijndael256_cbc@openssl_aes256_cbc")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
