@@ -1,5 +1,6 @@
 #include "base/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -74,9 +75,14 @@ void SetLogLevel(LogLevel level) {
 void RegisterSecret(std::string secret) {
   if (secret.empty()) return;
   std::lock_guard lock(State().mutex);
-  for (const auto& s : State().secrets)
+  auto& secrets = State().secrets;
+  for (const auto& s : secrets)
     if (s == secret) return;
-  State().secrets.push_back(std::move(secret));
+  // Longest first: a shorter secret inside a longer one must not leave the rest of the
+  // longer one in clear.
+  auto at = std::find_if(secrets.begin(), secrets.end(),
+                         [&](const std::string& s) { return s.size() < secret.size(); });
+  secrets.insert(at, std::move(secret));
 }
 
 void ForgetSecrets() {

@@ -36,6 +36,15 @@ TEST_F(Log_Redaction, SecretContainingMarkIsReplaced) {
   EXPECT_EQ(capture.Lines().back().text, "a***b******");
 }
 
+// A secret that contains another registered secret is still hidden whole.
+TEST_F(Log_Redaction, NestedSecretsHiddenWhole) {
+  LogCapture capture;
+  RegisterSecret("abc");
+  RegisterSecret("abcdef-key");
+  LogInfo("k=abcdef-key t=abc");
+  EXPECT_EQ(capture.Lines().back().text, "k=*** t=***");
+}
+
 TEST_F(Log_Redaction, CaptureRestoresPreviousSink) {
   std::vector<std::string> outer;
   SetLogSink([&](LogLevel, const std::string& t) { outer.push_back(t); });
