@@ -30,8 +30,12 @@ std::optional<base::Bytes> ReadAllBytes(const std::string& path);
 // Writes through "<path>.tmp" + flush + rename, so that a crash leaves the old file or the
 // new one, never a torn one. Makes missing parent folders. False (and a log line) on failure.
 bool WriteAllBytesAtomic(const std::string& path, base::ByteSpan data);
+// The same for files only the owner may read and write (mode 0600 from the first byte on;
+// secrets).
+bool WriteAllBytesAtomicPrivate(const std::string& path, base::ByteSpan data);
 // Replaces `to` if it exists.
 bool RenameOver(const std::string& from, const std::string& to);
+// True when a file was deleted; false (no log) when there was none, false and a log on errors.
 bool DeleteFile(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);

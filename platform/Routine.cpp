@@ -1,0 +1,37 @@
+#include "platform/Routine.h"
+
+namespace platform {
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto next = h.promise().continuation;
+  return next ? next : std::noop_coroutine();
+}
+
+Routine::NestedAwaiter::~NestedAwaiter() {
+  if (child) child.destroy();
+}
+
+std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
+  auto& p = child.promise();
+  p.continuation = parent;
+  p.entry = parent.promise().entry;
+  return child;
+}
+
+void Routine::NestedAwaiter::await_resume() {
+  if (child && child.promise().exception) std::rethrow_exception(child.promise().exception);
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (handle_) handle_.destroy();
+    handle_ = std::exchange(o.handle_, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+}  // namespace platform
