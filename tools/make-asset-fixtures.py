@@ -73,8 +73,9 @@ def make_zips():
     bad[at + 3] ^= 0x20
     write("zip/badcrc.zip", bytes(bad))
 
-    # An entry whose central-directory record declares a 3 GiB uncompressed size.
-    big = bytearray(zip_bytes([("huge.bin", b"x" * 100, S), ("small.txt", b"ok", S)]))
+    # An entry whose headers (local and central) declare a 3 GiB uncompressed size.
+    big = bytearray(zip_bytes([("huge.bin", b"x" * 100, D), ("small.txt", b"ok", S)]))
+    struct.pack_into("<I", big, 22, 3 * 1024 * 1024 * 1024)
     cd = big.index(b"PK\x01\x02")
     struct.pack_into("<I", big, cd + 24, 3 * 1024 * 1024 * 1024)
     write("zip/oversize.zip", bytes(big))
