@@ -20,7 +20,7 @@ class PairReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
+      const std::string name = run.run_name.function_name;
       const double ns = run.GetAdjustedRealTime() *
                         (run.time_unit == benchmark::kNanosecond    ? 1.0
                          : run.time_unit == benchmark::kMicrosecond ? 1e3

@@ -1,0 +1,150 @@
+#include "player/data/UserDataStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/Codecs.h"
+#include "platform/FileSystem.h"
+
+namespace fs = std::filesystem;
+using Corvanta::Player::UserDataStore;
+
+namespace {
+
+class UserDataStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/usrdata-test-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    platform::SetAppFolders({root_ + "/persistent", root_ + "/readonly", root_ + "/cache"});
+  }
+  void TearDown() override {
+    platform::ResetAppFolders();
+    fs::remove_all(root_);
+  }
+  // Puts a fixture written by tools/make-userdata-fixtures.py in place as `as`.
+  void Install(const std::string& fixture, const std::string& as) {
+    fs::create_directories(fs::path(UserDataStore::PathOf(as)).parent_path());
+    fs::copy_file(std::string(CORVANTA_SOURCE_DIR) + "/tests/fixtures/userdata/" + fixture,
+                  UserDataStore::PathOf(as), fs::copy_options::overwrite_existing);
+  }
+  std::string Text(const std::string& name) { return UserDataStore::ReadText(name).value_or("<null>"); }
+
+  std::string root_;
+};
+
+TEST_F(UserDataStoreTest, UserData_ReadsFilesWrittenFromTheLayout) {
+  struct Case {
+    const char* fixture;
+    const char* backup;  // null when none
+    const char* expected;
+  } cases[] = {
+      {"hello.dat", nullptr, "Hello, story! こんにちは"},
+      {"empty.dat", nullptr, ""},
+      {"badcrc.dat", "badcrc.dat.backup", "backup of badcrc"},
+      {"truncated.dat", "truncated.dat.backup", "backup of truncated"},
+      {"padded.dat", nullptr, std::string("abc\0\0\0\0\0", 8).c_str()},
+      {"huge.dat", nullptr, "<null>"},
+      {"negative.dat", nullptr, "<null>"},
+      {"badcrc.dat", nullptr, "<null>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    fs::remove_all(root_ + "/persistent");
+    Install(c.fixture, "f.dat");
+    if (c.backup) Install(c.backup, "f.dat.backup");
+    if (std::string(c.fixture) == "padded.dat") {
+      EXPECT_EQ(Text("f.dat"), std::string("abc\0\0\0\0\0", 8));
+    } else {
+      EXPECT_EQ(Text("f.dat"), c.expected);
+    }
+  }
+}
+
+TEST_F(UserDataStoreTest, UserData_EmptyAndNullValues) {
+  EXPECT_TRUE(UserDataStore::WriteBytes("a.dat", base::Bytes{}));
+  auto bytes = UserDataStore::ReadBytes("a.dat");
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_TRUE(bytes->empty());
+
+  EXPECT_TRUE(UserDataStore::WriteText("t.dat", std::nullopt));
+  EXPECT_EQ(UserDataStore::ReadText("t.dat"), std::optional<std::string>(""));
+  EXPECT_TRUE(UserDataStore::WriteBytes("n.dat", std::nullopt));
+  EXPECT_EQ(UserDataStore::ReadBytes("n.dat"), std::optional<base::Bytes>(base::Bytes{}));
+
+  EXPECT_FALSE(UserDataStore::WriteText("", "x"));
+  EXPECT_FALSE(UserDataStore::WriteText(std::nullopt, "x"));
+  EXPECT_FALSE(UserDataStore::ReadBytes("").has_value());
+  EXPECT_FALSE(UserDataStore::ReadBytes("missing.dat").has_value());
+}
+
+TEST_F(UserDataStoreTest, UserData_RotatesOnlyFromAValidCurrentFile) {
+  const std::string path = UserDataStore::PathOf("dir/sub/s.dat");
+  ASSERT_TRUE(UserDataStore::WriteText("dir/sub/s.dat", "one"));
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(path + ".backup"));
+
+  ASSERT_TRUE(UserDataStore::WriteText("dir/sub/s.dat", "two"));
+  EXPECT_EQ(Text("dir/sub/s.dat"), "two");
+  auto backup = platform::ReadAllBytes(path + ".backup");
+  ASSERT_TRUE(backup);
+  auto old = UserDataStore::Unpack(*backup);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(std::string(old->begin(), old->end()), "one");
+
+  // Damage the current file: the next write must keep the good backup ("one").
+  {
+    auto bytes = *platform::ReadAllBytes(path);
+    bytes[8] ^= 0xFF;
+    ASSERT_TRUE(platform::WriteAllBytesAtomic(path, bytes));
+  }
+  EXPECT_EQ(Text("dir/sub/s.dat"), "one");
+  ASSERT_TRUE(UserDataStore::WriteText("dir/sub/s.dat", "three"));
+  EXPECT_EQ(Text("dir/sub/s.dat"), "three");
+  auto kept = UserDataStore::Unpack(*platform::ReadAllBytes(path + ".backup"));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(std::string(kept->begin(), kept->end()), "one");
+}
+
+TEST_F(UserDataStoreTest, UserData_PackMatchesTheLayout) {
+  const std::string text = "layout check";
+  base::Bytes packed = UserDataStore::Pack(base::AsBytes(text));
+  ASSERT_GE(packed.size(), 12u);
+  auto le = [&](int at) {
+    return static_cast<std::uint32_t>(packed[at]) | (static_cast<std::uint32_t>(packed[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(packed[at + 2]) << 16) | (static_cast<std::uint32_t>(packed[at + 3]) << 24);
+  };
+  EXPECT_EQ(le(0), packed.size() - 12);
+  EXPECT_EQ(le(4), text.size());
+  EXPECT_EQ(le(8), base::Crc32(base::AsBytes(text)));
+  auto raw = base::Inflate(base::ByteSpan(packed).subspan(12), base::DeflateFormat::Raw, 1024);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(std::string(raw->begin(), raw->end()), text);
+}
+
+// A writer killed at any point leaves a file (current or backup) that reads back whole.
+TEST_F(UserDataStoreTest, UserData_KilledWriterLeavesAReadableFile) {
+  ASSERT_TRUE(UserDataStore::WriteText("save.data", std::string(4000, 'a')));
+  for (int delayUs : {0, 50, 200, 1000, 5000}) {
+    SCOPED_TRACE(delayUs);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) UserDataStore::WriteText("save.data", std::string(4000 + i % 7, 'b'));
+    }
+    usleep(static_cast<useconds_t>(delayUs));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto text = UserDataStore::ReadText("save.data");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_GE(text->size(), 4000u);
+    EXPECT_TRUE(text->find_first_not_of(text->front()) == std::string::npos);
+  }
+}
+
+}  // namespace
