@@ -376,7 +376,10 @@ void Timeline::JumpImpl(base::NullableString tag, bool playing) {
       return;
     }
     jumping_ = false;
-    if (!pendingJump_ || pendingJump_ == tag) return;
+    if (!pendingJump_ || pendingJump_ == tag) {
+      pendingJump_.reset();
+      return;
+    }
     tag = std::move(pendingJump_);
     pendingJump_.reset();
   }
