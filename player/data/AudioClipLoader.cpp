@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/Utf.h"
+#include "platform/HttpClient.h"
 #include "player/data/ResourceProvider.h"
 
 namespace Corvanta::Player {
@@ -105,10 +107,35 @@ void AudioClipLoader::LoadClip(const std::string& name, bool streaming, ClipCall
 
 void AudioClipLoader::LoadWithEngineRequest(const std::string& path,
                                             const ClipCallback& onLoaded) {
-  // Web addresses come only from downloading providers, whose audio requests go through the
-  // HTTP client; this build has none for audio yet.
-  base::LogError("Audio clip " + path + " is a web address; no audio web request is available");
-  if (onLoaded) onLoaded(nullptr);
+  std::string address = path;
+  if (!StartsWith(address, "http://") && !StartsWith(address, "https://") &&
+      !StartsWith(address, "file://")) {
+    address = "file://" + address;
+  }
+  // The audio type follows the extension; without one the clip is taken for Ogg Vorbis.
+  std::string extension;
+  const std::size_t slash = address.find_last_of('/');
+  const std::size_t dot = address.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    extension = base::AsciiLower(std::string_view(address).substr(dot));
+  }
+  const platform::AudioType type = extension == ".wav"    ? platform::AudioType::Wav
+                                   : extension == ".aiff" ? platform::AudioType::Aiff
+                                   : extension == ".mp3"  ? platform::AudioType::Mpeg
+                                                          : platform::AudioType::OggVorbis;
+  platform::HttpRequest request;
+  request.url = address;
+  platform::HttpClient::Shared().Send(
+      std::move(request), [address, type, onLoaded](platform::HttpResponse response) {
+        std::shared_ptr<platform::AudioClip> clip;
+        if (!response.Succeeded()) {
+          base::LogError("Unable to load audio clip " + address + ": " + response.ErrorText());
+        } else {
+          clip = Decode(std::make_shared<platform::MemoryAudioClipStream>(std::move(response.body)),
+                        type, address, false);
+        }
+        if (onLoaded) onLoaded(std::move(clip));
+      });
 }
 
 }  // namespace Corvanta::Player

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "platform/FileSystem.h"
 
 namespace Corvanta::Player {
 
@@ -93,6 +94,9 @@ void ProcessDirectory(const fs::path& dir, std::size_t cut, std::vector<std::str
 }
 
 }  // namespace
+
+DirectoryResourceProvider::DirectoryResourceProvider()
+    : DirectoryResourceProvider(platform::GetAppFolders().readOnlyData) {}
 
 DirectoryResourceProvider::DirectoryResourceProvider(std::string path)
     : root_(std::move(path)), pool_(std::make_shared<Pool>()) {}

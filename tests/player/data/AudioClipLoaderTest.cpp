@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "player/data/DirectoryResourceProvider.h"
+#include "platform/HttpTestServer.h"
 #include "player/data/TestProviders.h"
 
 using Corvanta::Player::AudioClipLoader;
@@ -149,4 +150,52 @@ TEST_F(AudioLoaderTest, Audio_StreamedFromMemoryWithoutALocalPath) {
   EXPECT_TRUE(loader.value->IsStreamed());
   EXPECT_EQ(loader.value->Samples(), 11025);
   EXPECT_EQ(loader.Stream(), nullptr);
+}
+
+namespace {
+
+// Gives web addresses as local paths, as a downloading provider without a cache does.
+class AddressProvider : public ResourceProvider {
+ public:
+  std::string base;
+  using ResourceProvider::LoadDataImplementation;
+  void LoadDataImplementation(const std::string&, BytesCallback callback) override {
+    callback(std::nullopt);
+  }
+  bool TryGetLocalPath(const std::string& path, base::NullableString& local) override {
+    local = base + path;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(AudioLoaderTest, Audio_WebAddressesAreFetched) {
+  testing_http::TestHttpServer server;
+  const base::Bytes wav = ReadFile(AssetFixture("audio/tone-mono-22050.wav"));
+  server.server().Get("/sfx/tone.wav", [&](const httplib::Request&, httplib::Response& r) {
+    r.set_content(std::string(wav.begin(), wav.end()), "audio/wav");
+  });
+  ASSERT_GT(server.Start(), 0);
+  auto provider = std::make_shared<AddressProvider>();
+  provider->base = server.Url("/sfx/");
+  ResourceProvider::provider = provider;
+
+  for (const char* name : {"tone.wav", "missing.wav"}) {
+    base::LogCapture log;
+    AudioClipLoader loader;
+    bool done = false;
+    loader.Load({name}, [&] { done = true; });
+    EXPECT_FALSE(done);  // completes in a later poll of the frame loop
+    ASSERT_TRUE(testing_http::PollUntil(platform::HttpClient::Shared(), [&] { return done; }));
+    if (std::string(name) == "tone.wav") {
+      ASSERT_NE(loader.value, nullptr) << log.All();
+      EXPECT_EQ(loader.value->name, server.Url("/sfx/tone.wav"));
+      EXPECT_EQ(loader.value->Samples(), 11025);
+    } else {
+      EXPECT_EQ(loader.value, nullptr);
+      EXPECT_EQ(log.Count(base::LogLevel::Error, "Unable to load audio clip"), 1) << log.All();
+    }
+  }
+  platform::HttpClient::ResetShared();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
+#include "platform/FileSystem.h"
 #include "player/data/DirectoryResourceProvider.h"
 #include "player/data/TestProviders.h"
 
@@ -210,6 +211,17 @@ TEST_F(Directory_Provider, ListsFilesBeforeSubdirectoriesRelativeToTheListedFold
   EXPECT_FALSE(none.has_value());
   ResourceProvider::ResetProvider();
   EXPECT_FALSE(ResourceProvider::List("", [](base::NullableList<std::string>) {}, false));
+}
+
+TEST_F(Directory_Provider, DefaultRootIsTheReadOnlyDataFolder) {
+  platform::AppFolders folders = platform::GetAppFolders();
+  folders.readOnlyData = dir.path();
+  platform::SetAppFolders(folders);
+  ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>();
+  platform::ResetAppFolders();
+  base::NullableString text;
+  ResourceProvider::LoadText("sub/z.txt", [&](base::NullableString t) { text = t; });
+  EXPECT_EQ(text, "Z");
 }
 
 TEST_F(Directory_Provider, LocalPathsAndLoads) {
