@@ -4,6 +4,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <exception>
 
 #include "base/Log.h"
@@ -21,12 +25,6 @@ bool IsBooleanLiteral(std::string_view name) {
   return name == "true" || name == "True" || name == "TRUE";
 }
 
-bool IsIdentifierStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
-
 bool IsArithmeticChar(char c) {
   switch (c) {
     case '*': case '+': case '-': case '/': case '%': case '|': case '&': case '(': case ')':
@@ -39,6 +37,8 @@ bool IsArithmeticChar(char c) {
 // Index of the first ".." that lies outside a quoted string, or npos. A quote preceded by a
 // backslash is escaped and does not open or close a string.
 std::size_t FindConcatenation(std::string_view s) {
+  const std::size_t first = s.find("..");
+  if (first == std::string_view::npos) return first;
   bool inQuotes = false;
   for (std::size_t i = 0; i + 1 < s.size(); ++i) {
     const char c = s[i];
@@ -103,42 +103,50 @@ const pugi::xml_document& EmptyDocument() {
   return holder.doc;
 }
 
-std::int32_t EvalNumber(std::string_view text) {
-  int depth = 0;
-  int maxDepth = 0;
-  for (char c : text) {
-    if (c == '(' || c == '[') {
-      if (++depth > maxDepth) maxDepth = depth;
-    } else if ((c == ')' || c == ']') && depth > 0) {
-      --depth;
-    } else if (c == '\0') {
-      return 0;  // XPath text ends at a NUL; whatever follows could not be meant
-    }
-  }
-  if (maxDepth > ExpressionEvaluator::MaxNestingDepth) {
-    base::LogWarning("Expression: nesting depth " + std::to_string(maxDepth) +
-                     " is above the limit of " +
-                     std::to_string(ExpressionEvaluator::MaxNestingDepth) + "; result 0");
-    return 0;
-  }
+// What the one pass that builds the XPath text does with each byte: names are replaced, nesting
+// is counted, a NUL is refused, everything else is written as its spelling: a blank on both
+// sides of + - *, "div" for / and "mod" for %, any other byte as it is.
+enum CharClass : unsigned char { kWrite, kNamePart, kNameStart, kNest, kUnnest, kNul };
 
-  std::string xpath;
-  xpath.reserve(text.size() * 2 + 16);
-  xpath += "number(";
-  for (char c : text) {
-    switch (c) {
-      case '+': xpath += " + "; break;
-      case '-': xpath += " - "; break;
-      case '*': xpath += " * "; break;
-      case '/': xpath += " div "; break;
-      case '%': xpath += " mod "; break;
-      default: xpath += c; break;
-    }
-  }
-  xpath += ')';
+struct CharRule {
+  char spelling[8];
+  unsigned char length;
+  unsigned char cls;
+};
 
+constexpr std::array<CharRule, 256> kCharRules = [] {
+  std::array<CharRule, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[c].spelling[0] = static_cast<char>(c);
+    t[c].length = 1;
+    t[c].cls = kWrite;
+  }
+  auto spell = [&](char c, const char* text, unsigned char length) {
+    auto& rule = t[static_cast<unsigned char>(c)];
+    for (unsigned char k = 0; k < length; ++k) rule.spelling[k] = text[k];
+    rule.length = length;
+  };
+  spell('+', " + ", 3);
+  spell('-', " - ", 3);
+  spell('*', " * ", 3);
+  spell('/', " div ", 5);
+  spell('%', " mod ", 5);
+  for (int c = 'a'; c <= 'z'; ++c) t[c].cls = kNameStart;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c].cls = kNameStart;
+  t['_'].cls = kNameStart;
+  for (int c = '0'; c <= '9'; ++c) t[c].cls = kNamePart;
+  t['('].cls = t['['].cls = kNest;
+  t[')'].cls = t[']'].cls = kUnnest;
+  t[0].cls = kNul;
+  return t;
+}();
+
+const CharRule& RuleOf(char c) { return kCharRules[static_cast<unsigned char>(c)]; }
+
+// number(...) of a complete XPath text against the empty document, truncated and saturated.
+std::int32_t EvaluateNumber(const char* xpath) {
   try {
-    const pugi::xpath_query query(xpath.c_str());
+    const pugi::xpath_query query(xpath);
     return base::DoubleToInt32(query.evaluate_number(pugi::xpath_node(EmptyDocument())));
   } catch (const pugi::xpath_exception&) {
     return 0;  // malformed arithmetic is simply 0
@@ -146,6 +154,18 @@ std::int32_t EvalNumber(std::string_view text) {
     base::LogWarning(std::string("Expression: evaluation failed: ") + e.what());
     return 0;
   }
+}
+
+// Trim as a view into `s` (trimming only drops a prefix and a suffix); the common case, no
+// blank at either end, costs two byte tests.
+std::string_view TrimView(std::string_view s) {
+  auto plainEnd = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b > 0x20 && b < 0x80;  // no ASCII blank lies above the space
+  };
+  if (s.empty() || (plainEnd(s.front()) && plainEnd(s.back()))) return s;
+  const std::size_t start = s.size() - base::TrimStart(s).size();
+  return s.substr(start, base::Trim(s).size());
 }
 
 }  // namespace
@@ -190,16 +210,16 @@ std::string ExpressionEvaluator::Eval(std::string_view expression) {
 // side is split again, so a chain is handled by this loop instead of by recursion.
 std::string ExpressionEvaluator::EvalText(std::string_view expression) {
   std::string result;
-  std::string rest = base::Trim(expression);
+  std::string_view rest = TrimView(expression);
   for (;;) {
     const std::size_t at = FindConcatenation(rest);
-    if (at == std::string::npos) {
+    if (at == std::string_view::npos) {
       if (result.empty()) return EvalSingle(rest);
       result += EvalSingle(rest);
       return result;
     }
-    result += EvalSingle(base::Trim(std::string_view(rest).substr(0, at)));
-    rest = base::Trim(std::string_view(rest).substr(at + 2));
+    result += EvalSingle(TrimView(rest.substr(0, at)));
+    rest = TrimView(rest.substr(at + 2));
   }
 }
 
@@ -208,9 +228,7 @@ std::string ExpressionEvaluator::EvalSingle(std::string_view s) {
     if (s.size() < 2) return std::string();
     return Unescape(s.substr(1, s.size() - 2));
   }
-  for (char c : s) {
-    if (IsArithmeticChar(c)) return base::FormatInt(EvalIntText(s));
-  }
+  if (std::any_of(s.begin(), s.end(), IsArithmeticChar)) return base::FormatInt(EvalIntText(s));
   if (AllNumberChars(s)) return std::string(s);
   return GetValue(s);
 }
@@ -224,7 +242,20 @@ std::string ExpressionEvaluator::GetValue(std::string_view name) const {
 }
 
 std::int32_t ExpressionEvaluator::GetInt(std::string_view name) const {
-  if (auto parsed = base::ParseInt32(GetValue(name))) return *parsed;
+  const std::string* value = name.empty() ? nullptr : Variables.Find(std::string(name));
+  const std::string_view text = value ? std::string_view(*value)
+                                : IsBooleanLiteral(name) ? std::string_view("1")
+                                                         : std::string_view();
+  // Up to nine plain digits cannot overflow: read them here, the rest through the parser.
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (!digits.empty() && digits.size() <= 9 &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::int32_t v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    return negative ? -v : v;
+  }
+  if (auto parsed = base::ParseInt32(text)) return *parsed;
   return IsBooleanLiteral(name) ? 1 : 0;
 }
 
@@ -235,21 +266,58 @@ std::int32_t ExpressionEvaluator::EvalInt(std::string_view expression) {
   return EvalIntText(expression);
 }
 
-// Every match of [a-zA-Z_][a-zA-Z0-9_]* (ASCII only) becomes the decimal value of that name.
+// Every match of [a-zA-Z_][a-zA-Z0-9_]* (ASCII only) becomes the decimal value of that name,
+// and the operators are spelled out for XPath, in one pass. Nesting beyond the limit is refused
+// before the XPath parser sees it, and so is a NUL (the query text would end there).
 std::int32_t ExpressionEvaluator::EvalIntText(std::string_view expression) const {
-  std::string text;
-  text.reserve(expression.size() + 16);
+  // Worst case per input character: a one-letter name giving "-2147483648", its '-' spelled
+  // " - ": 13 characters; spellings are copied 8 bytes at a time, hence the slack.
+  constexpr std::string_view kOpen = "number(";
+  std::string& xpath = xpathBuffer_;
+  const std::size_t bound = kOpen.size() + expression.size() * 13 + 16;
+  if (xpath.size() < bound) xpath.resize(bound);
+  char* out = xpath.data();
+  std::memcpy(out, kOpen.data(), kOpen.size());
+  out += kOpen.size();
+  int depth = 0;
+  const std::size_t n = expression.size();
   std::size_t i = 0;
-  while (i < expression.size()) {
-    if (!IsIdentifierStart(expression[i])) {
-      text += expression[i++];
+  while (i < n) {
+    const CharRule& rule = RuleOf(expression[i]);
+    if (rule.cls == kNameStart) {
+      const std::size_t start = i;
+      ++i;
+      while (i < n && (RuleOf(expression[i]).cls == kNameStart ||
+                       RuleOf(expression[i]).cls == kNamePart)) {
+        ++i;
+      }
+      const std::int32_t value = GetInt(expression.substr(start, i - start));
+      if (value < 0) {
+        std::memcpy(out, " - ", 3);
+        out += 3;
+      }
+      const std::uint32_t magnitude =
+          value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+      out = std::to_chars(out, out + 10, magnitude).ptr;
       continue;
     }
-    const std::size_t start = i;
-    while (i < expression.size() && IsIdentifierPart(expression[i])) ++i;
-    text += base::FormatInt(GetInt(expression.substr(start, i - start)));
+    if (rule.cls >= kNest) {
+      if (rule.cls == kNul) return 0;
+      if (rule.cls == kUnnest) {
+        if (depth > 0) --depth;
+      } else if (++depth > MaxNestingDepth) {
+        base::LogWarning("Expression: nesting depth is above the limit of " +
+                         std::to_string(MaxNestingDepth) + "; result 0");
+        return 0;
+      }
+    }
+    std::memcpy(out, rule.spelling, sizeof rule.spelling);
+    out += rule.length;
+    ++i;
   }
-  return EvalNumber(text);
+  *out++ = ')';
+  *out = '\0';
+  return EvaluateNumber(xpath.c_str());
 }
 
 // ---- conditions ----

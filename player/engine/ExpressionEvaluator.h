@@ -46,6 +46,9 @@ class ExpressionEvaluator {
   bool CompareText(std::string_view condition);
   bool MathCompare(std::string_view text) const;
   std::string GetValue(std::string_view name) const;
+
+  // Scratch space for the XPath text, kept between evaluations (it is only ever grown).
+  mutable std::string xpathBuffer_;
 };
 
 }  // namespace Corvanta::Player
