@@ -269,14 +269,17 @@ class Untyped:
         self.entries = []
 
 
-def same_key(a, b):
-    if type(a) is not type(b):
-        return False
-    if isinstance(a, float):
-        return a == b or (math.isnan(a) and math.isnan(b))
-    if isinstance(a, (dict, list, Untyped)):
-        return a is b
-    return a == b
+def key_identity(k):
+    """Equal for equal scalar keys (NaN equals NaN, 0.0 equals -0.0); None for containers."""
+    if k is None:
+        return ("n",)
+    if isinstance(k, int):
+        return ("i", k)
+    if isinstance(k, float):
+        return ("f", "nan" if math.isnan(k) else k + 0.0)
+    if isinstance(k, str):
+        return ("s", k)
+    return None
 
 
 def read_image(data):
@@ -320,15 +323,18 @@ def read_image(data):
             return [value(depth + 1) for _ in range(r.count(1))]
         if tag == TAG_DICT:
             d = Untyped()
+            index = {}
             for _ in range(r.count(2)):
                 k = value(depth + 1)
                 v = value(depth + 1)
-                for i, (ek, _) in enumerate(d.entries):
-                    if same_key(ek, k):
-                        d.entries[i] = (ek, v)
-                        break
-                else:
-                    d.entries.append((k, v))
+                ident = key_identity(k)
+                if ident is not None and ident in index:
+                    i = index[ident]
+                    d.entries[i] = (d.entries[i][0], v)
+                    continue
+                if ident is not None:
+                    index[ident] = len(d.entries)
+                d.entries.append((k, v))
             return d
         return None
 
