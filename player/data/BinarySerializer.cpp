@@ -1,0 +1,771 @@
+#include "player/data/BinarySerializer.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/Codecs.h"
+#include "base/Log.h"
+#include "base/Numbers.h"
+
+// Sections: reporting, header, read stream, writer, typed reader, untyped reader.
+
+namespace Corvanta::Player {
+
+namespace {
+
+using base::TypeDesc;
+using base::TypeKind;
+using base::Value;
+using base::ValueKind;
+
+// ---------------------------------------------------------------------------------------------
+// Reporting
+
+class Reporter {
+ public:
+  explicit Reporter(const DeserializeOptions* options) : options_(options) {}
+  void operator()(const std::string& text) const {
+    if (options_ && options_->onError) options_->onError(text);
+  }
+  // A header that is not this format: reported, or logged when nobody listens.
+  void Header(const std::string& text) const {
+    if (options_ && options_->onError) {
+      options_->onError(text);
+    } else {
+      base::LogError("BinarySerializer: unsupported format");
+    }
+  }
+  const DeserializeOptions* Options() const { return options_; }
+
+ private:
+  const DeserializeOptions* options_;
+};
+
+std::string ValueTypeName(const Value& v) {
+  switch (v.Kind()) {
+    case ValueKind::Null: return "null";
+    case ValueKind::Bool: return "System.Boolean";
+    case ValueKind::Int32: return "System.Int32";
+    case ValueKind::UInt32: return "System.UInt32";
+    case ValueKind::Int64: return "System.Int64";
+    case ValueKind::UInt64: return "System.UInt64";
+    case ValueKind::Float: return "System.Single";
+    case ValueKind::Double: return "System.Double";
+    case ValueKind::String: return "System.String";
+    case ValueKind::Object: return v.AsObject()->type->FullName();
+    case ValueKind::List: return "System.Object[]";
+    case ValueKind::Dict: return "System.Collections.Generic.Dictionary`2[System.Object,System.Object]";
+  }
+  return "";
+}
+
+void CheckDepth(int depth) {
+  if (depth > BinarySerializer::kMaxDepth) {
+    throw TbsdError("BinarySerializer: nesting deeper than " +
+                    std::to_string(BinarySerializer::kMaxDepth));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Header
+
+std::unique_ptr<TbsdReadStream> BinarySerializer::CreateReadStream(
+    base::ByteSpan bytes, const DeserializeOptions* options) {
+  const Reporter report(options);
+  if (bytes.size() < sizeof Magic + 4 || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0) {
+    report.Header("unsupported format");
+    return nullptr;
+  }
+  const std::uint8_t version = bytes[4];
+  if (version == 0 || version > Version) {
+    report.Header("unsupported version " + std::to_string(version));
+    return nullptr;
+  }
+  if (version == 1) return std::make_unique<TbsdReadStream>(base::Bytes(), bytes.subspan(5));
+  // Version 2: compression, body length and CRC-32 (both informational, not checked).
+  if (bytes.size() < 14) throw TbsdError("BinarySerializer: unexpected end of data");
+  const std::uint8_t compression = bytes[5];
+  const base::ByteSpan rest = bytes.subspan(14);
+  if (compression == static_cast<std::uint8_t>(Compression::None)) {
+    return std::make_unique<TbsdReadStream>(base::Bytes(), rest);
+  }
+  if (compression != static_cast<std::uint8_t>(Compression::Zlib) &&
+      compression != static_cast<std::uint8_t>(Compression::Deflate)) {
+    report("unsupported compression " + std::to_string(compression));
+    return nullptr;
+  }
+  auto body = base::Inflate(rest,
+                            compression == static_cast<std::uint8_t>(Compression::Zlib)
+                                ? base::DeflateFormat::Zlib
+                                : base::DeflateFormat::Raw,
+                            kMaxBodySize);
+  if (!body) {
+    report("unable to decompress data");
+    return nullptr;
+  }
+  base::Bytes owned = std::move(*body);
+  const base::ByteSpan view(owned.data(), owned.size());
+  return std::make_unique<TbsdReadStream>(std::move(owned), view);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read stream
+
+TbsdReadStream::TbsdReadStream(base::Bytes owned, base::ByteSpan view)
+    : owned_(std::move(owned)), body_(view), cursor_(view) {}
+
+bool TbsdReadStream::ReadTables(const std::function<void(const std::string&)>& report) {
+  const std::int32_t count = cursor_.ReadCount(2);
+  if (static_cast<std::size_t>(count) > BinarySerializer::kMaxTypes) {
+    report("unimplemented extended types " + std::to_string(count) + " > 127\n");
+    return false;
+  }
+  types_.resize(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    TypeEntry& e = types_[static_cast<std::size_t>(i)];
+    e.index = static_cast<std::uint8_t>(i);
+    e.typeName = cursor_.ReadText();
+    const std::uint8_t members = cursor_.ReadByte();
+    if (members > cursor_.Left()) throw TbsdError("BinarySerializer: unexpected end of data");
+    e.members.reserve(members);
+    for (std::uint8_t m = 0; m < members; ++m) e.members.push_back(cursor_.ReadText());
+  }
+  const std::int32_t poolSize = cursor_.ReadCount(1);
+  pool_.reserve(static_cast<std::size_t>(poolSize));
+  for (std::int32_t i = 0; i < poolSize; ++i) pool_.push_back(cursor_.ReadText());
+  return true;
+}
+
+std::uint32_t TbsdReadStream::ReadPoolIndex() {
+  std::uint32_t index;
+  if (pool_.size() < 256) {
+    index = cursor_.ReadByte();
+  } else if (pool_.size() <= 65535) {
+    index = cursor_.ReadUInt16();
+  } else {
+    index = cursor_.ReadUInt32();
+  }
+  if (index >= pool_.size()) {
+    throw TbsdError("BinarySerializer: pool index " + std::to_string(index) + " outside a pool of " +
+                    std::to_string(pool_.size()));
+  }
+  return index;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+namespace {
+
+class Writer {
+ public:
+  explicit Writer(const SerializeOptions& options) : options_(options) {}
+
+  // Counting walk: gives classes their indices and counts strings, in declaration order.
+  void Count(const Value& v, const TypeDesc* type, int depth) {
+    CheckDepth(depth);
+    switch (v.Kind()) {
+      case ValueKind::Null:
+      case ValueKind::Bool:
+      case ValueKind::Float: return;
+      case ValueKind::Int32:
+        if (type && type->kind == TypeKind::Enum && options_.enumsAsStrings) {
+          CountString(EnumText(*v.AsInt32(), *type));
+        }
+        return;
+      case ValueKind::UInt32:
+      case ValueKind::Int64:
+      case ValueKind::UInt64:
+      case ValueKind::Double: Unsupported(v, type);
+      case ValueKind::String: CountString(*v.AsString()); return;
+      case ValueKind::List: {
+        const TypeDesc* element = ElementOf(type, TypeKind::List);
+        for (const Value& e : *v.AsList()) Count(e, element, depth + 1);
+        return;
+      }
+      case ValueKind::Dict: {
+        const TypeDesc* key = type && type->kind == TypeKind::Dict ? type->key : nullptr;
+        const TypeDesc* element = ElementOf(type, TypeKind::Dict);
+        for (const auto& [k, e] : *v.AsDict()) {
+          Count(k, key, depth + 1);
+          Count(e, element, depth + 1);
+        }
+        return;
+      }
+      case ValueKind::Object: {
+        const base::ObjectRef& ref = *v.AsObject();
+        Enter(ref);
+        IndexOf(*ref.type);
+        for (const base::MemberInfo* m : ref.type->DeclaredMembers()) {
+          Count(m->Get(ref.ptr.get()), m->type, depth + 1);
+        }
+        Leave();
+        return;
+      }
+    }
+  }
+
+  std::size_t TypeCount() const { return types_.size(); }
+
+  base::Bytes Body(const Value& root, const TypeDesc* type) {
+    for (const auto& s : countOrder_) {
+      if (counts_[s] > 1) {
+        poolIndex_.emplace(s, static_cast<std::uint32_t>(pool_.size()));
+        pool_.push_back(&s);
+      }
+    }
+    out_.WriteInt32(static_cast<std::int32_t>(types_.size()));
+    for (const base::TypeInfo* t : types_) {
+      out_.WriteText(t->FullName());
+      const auto& members = t->Members();
+      if (members.size() > 255) {
+        throw TbsdError("BinarySerializer: more than 255 members in " + t->FullName());
+      }
+      out_.WriteByte(static_cast<std::uint8_t>(members.size()));
+      for (const auto& m : members) out_.WriteText(m.name);
+    }
+    out_.WriteInt32(static_cast<std::int32_t>(pool_.size()));
+    for (const std::string* s : pool_) out_.WriteText(*s);
+    Write(root, type);
+    return std::move(out_.Bytes());
+  }
+
+ private:
+  [[noreturn]] static void Unsupported(const Value& v, const TypeDesc* type) {
+    throw TbsdError("BinarySerializer: unsupported type " +
+                    (type ? type->Name() : ValueTypeName(v)));
+  }
+
+  static const TypeDesc* ElementOf(const TypeDesc* type, TypeKind kind) {
+    return type && type->kind == kind ? type->element : nullptr;
+  }
+
+  static std::string EnumText(std::int32_t value, const TypeDesc& type) {
+    if (type.enumTable) {
+      if (const std::string_view* name = type.enumTable->NameOf(value)) return std::string(*name);
+    }
+    return std::to_string(value);  // a value without a name is written as its number
+  }
+
+  void CountString(const std::string& s) {
+    auto [it, added] = counts_.try_emplace(s, 0);
+    if (added) countOrder_.push_back(s);
+    ++it->second;
+  }
+
+  void Enter(const base::ObjectRef& ref) {
+    const void* p = ref.ptr.get();
+    for (const void* q : path_) {
+      if (q == p) throw TbsdError("BinarySerializer: cycle in the object graph at " + ref.type->FullName());
+    }
+    path_.push_back(p);
+  }
+  void Leave() { path_.pop_back(); }
+
+  std::size_t IndexOf(const base::TypeInfo& t) {
+    auto [it, added] = typeIndex_.try_emplace(&t, types_.size());
+    if (added) types_.push_back(&t);
+    return it->second;
+  }
+
+  void WriteString(const std::string& s) {
+    auto it = poolIndex_.find(s);
+    if (it == poolIndex_.end()) {
+      out_.WriteByte(static_cast<std::uint8_t>(ValueTag::String));
+      out_.WriteText(s);
+      return;
+    }
+    out_.WriteByte(static_cast<std::uint8_t>(ValueTag::PooledString));
+    if (pool_.size() < 256) {
+      out_.WriteByte(static_cast<std::uint8_t>(it->second));
+    } else if (pool_.size() <= 65535) {
+      out_.WriteUInt16(static_cast<std::uint16_t>(it->second));
+    } else {
+      out_.WriteInt32(static_cast<std::int32_t>(it->second));
+    }
+  }
+
+  void Write(const Value& v, const TypeDesc* type) {
+    switch (v.Kind()) {
+      case ValueKind::Null: out_.WriteByte(static_cast<std::uint8_t>(ValueTag::Null)); return;
+      case ValueKind::Bool:
+        out_.WriteByte(static_cast<std::uint8_t>(ValueTag::Int));
+        out_.WriteInt32(*v.AsBool() ? 1 : 0);
+        return;
+      case ValueKind::Int32:
+        if (type && type->kind == TypeKind::Enum && options_.enumsAsStrings) {
+          WriteString(EnumText(*v.AsInt32(), *type));
+          return;
+        }
+        out_.WriteByte(static_cast<std::uint8_t>(ValueTag::Int));
+        out_.WriteInt32(*v.AsInt32());
+        return;
+      case ValueKind::Float:
+        out_.WriteByte(static_cast<std::uint8_t>(ValueTag::Float));
+        out_.WriteFloat(*v.AsFloat());
+        return;
+      case ValueKind::UInt32:
+      case ValueKind::Int64:
+      case ValueKind::UInt64:
+      case ValueKind::Double: Unsupported(v, type);
+      case ValueKind::String: WriteString(*v.AsString()); return;
+      case ValueKind::List: {
+        const TypeDesc* element = ElementOf(type, TypeKind::List);
+        out_.WriteByte(static_cast<std::uint8_t>(ValueTag::List));
+        out_.WriteInt32(static_cast<std::int32_t>(v.AsList()->size()));
+        for (const Value& e : *v.AsList()) Write(e, element);
+        return;
+      }
+      case ValueKind::Dict: {
+        const TypeDesc* key = type && type->kind == TypeKind::Dict ? type->key : nullptr;
+        const TypeDesc* element = ElementOf(type, TypeKind::Dict);
+        out_.WriteByte(static_cast<std::uint8_t>(ValueTag::Dictionary));
+        out_.WriteInt32(static_cast<std::int32_t>(v.AsDict()->size()));
+        for (const auto& [k, e] : *v.AsDict()) {
+          Write(k, key);
+          Write(e, element);
+        }
+        return;
+      }
+      case ValueKind::Object: {
+        const base::ObjectRef& ref = *v.AsObject();
+        out_.WriteByte(static_cast<std::uint8_t>(typeIndex_.at(ref.type)));
+        for (const base::MemberInfo& m : ref.type->Members()) Write(m.Get(ref.ptr.get()), m.type);
+        return;
+      }
+    }
+  }
+
+  SerializeOptions options_;
+  std::unordered_map<const base::TypeInfo*, std::size_t> typeIndex_;
+  std::vector<const base::TypeInfo*> types_;
+  std::unordered_map<std::string, int> counts_;
+  std::vector<std::string> countOrder_;
+  std::unordered_map<std::string, std::uint32_t> poolIndex_;
+  std::vector<const std::string*> pool_;
+  std::vector<const void*> path_;
+  TbsdByteWriter out_;
+};
+
+}  // namespace
+
+std::optional<base::Bytes> BinarySerializer::SerializeValue(const Value& value,
+                                                            const TypeDesc* type,
+                                                            const SerializeOptions* options) {
+  const SerializeOptions opt = options ? *options : SerializeOptions{};
+  const auto compression = static_cast<std::uint8_t>(opt.compression);
+  if (compression > static_cast<std::uint8_t>(Compression::Deflate)) return std::nullopt;
+  Writer writer(opt);
+  writer.Count(value, type, 0);
+  if (writer.TypeCount() > kMaxTypes) return std::nullopt;
+  const base::Bytes body = writer.Body(value, type);
+
+  base::Bytes payload;
+  if (opt.compression == Compression::None) {
+    payload = body;
+  } else {
+    payload = base::Compress(body, opt.compression == Compression::Zlib ? base::DeflateFormat::Zlib
+                                                                        : base::DeflateFormat::Raw);
+    if (payload.empty()) return std::nullopt;  // a deflate stream is never empty
+  }
+  TbsdByteWriter image;
+  image.WriteBytes(base::ByteSpan(Magic, sizeof Magic));
+  image.WriteByte(Version);
+  image.WriteByte(compression);
+  image.WriteInt32(static_cast<std::int32_t>(body.size()));
+  image.WriteInt32(static_cast<std::int32_t>(base::Crc32(body)));
+  image.Bytes().reserve(image.Size() + payload.size());
+  image.WriteBytes(payload);
+  return std::move(image.Bytes());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed reader
+
+namespace {
+
+Value DefaultOf(const TypeDesc& t) {
+  if (t.nullable) return Value();
+  switch (t.kind) {
+    case TypeKind::Bool: return Value(false);
+    case TypeKind::Int32:
+    case TypeKind::Enum: return Value(std::int32_t{0});
+    case TypeKind::UInt32: return Value(std::uint32_t{0});
+    case TypeKind::Int64: return Value(std::int64_t{0});
+    case TypeKind::UInt64: return Value(std::uint64_t{0});
+    case TypeKind::Float: return Value(0.0f);
+    case TypeKind::Double: return Value(0.0);
+    case TypeKind::String: return Value(std::string());
+    case TypeKind::Object: return t.ObjectType() ? Value(t.ObjectType()->Create()) : Value();
+    case TypeKind::List: return Value(base::ValueList{});
+    case TypeKind::Dict: return Value(base::ValueDict{});
+  }
+  return Value();
+}
+
+// The widening conversions an assignment allows (an int into a float member and the like).
+Value Widen(Value v, const TypeDesc& t) {
+  if (const std::int32_t* i = v.AsInt32()) {
+    switch (t.kind) {
+      case TypeKind::Float: return Value(static_cast<float>(*i));
+      case TypeKind::Int64: return Value(static_cast<std::int64_t>(*i));
+      case TypeKind::Double: return Value(static_cast<double>(*i));
+      default: break;
+    }
+  } else if (const float* f = v.AsFloat()) {
+    if (t.kind == TypeKind::Double) return Value(static_cast<double>(*f));
+  }
+  return v;
+}
+
+bool Fits(const Value& v, const TypeDesc& t) {
+  switch (v.Kind()) {
+    case ValueKind::Null: return t.nullable;
+    case ValueKind::Bool: return t.kind == TypeKind::Bool;
+    case ValueKind::Int32: return t.kind == TypeKind::Int32 || t.kind == TypeKind::Enum;
+    case ValueKind::UInt32: return t.kind == TypeKind::UInt32;
+    case ValueKind::Int64: return t.kind == TypeKind::Int64;
+    case ValueKind::UInt64: return t.kind == TypeKind::UInt64;
+    case ValueKind::Float: return t.kind == TypeKind::Float;
+    case ValueKind::Double: return t.kind == TypeKind::Double;
+    case ValueKind::String: return t.kind == TypeKind::String;
+    case ValueKind::Object:
+      return t.kind == TypeKind::Object &&
+             (!t.ObjectType() || v.AsObject()->type->IsA(*t.ObjectType()));
+    case ValueKind::List: return t.kind == TypeKind::List;
+    case ValueKind::Dict: return t.kind == TypeKind::Dict;
+  }
+  return false;
+}
+
+// What an assignment of `v` to a slot of type `t` stores: null into a slot that cannot hold
+// null stores the default, as does a value that does not fit (reported by the caller).
+std::optional<Value> Assignable(const Value& v, const TypeDesc& t) {
+  if (v.IsNull()) return t.nullable ? Value() : DefaultOf(t);
+  Value w = Widen(v, t);
+  if (Fits(w, t)) return w;
+  return std::nullopt;
+}
+
+// The identity of a scalar dictionary key: equal keys (floats: NaN equals NaN, 0 equals -0)
+// give equal identities. Objects, lists and dictionaries are keys equal only to themselves.
+std::optional<std::string> KeyIdentity(const Value& k) {
+  char kind = 0;
+  std::uint32_t bits = 0;
+  if (const std::string* s = k.AsString()) return "s" + *s;
+  if (const std::int32_t* i = k.AsInt32()) {
+    kind = 'i';
+    bits = static_cast<std::uint32_t>(*i);
+  } else if (const float* f = k.AsFloat()) {
+    kind = 'f';
+    const float c = std::isnan(*f) ? std::numeric_limits<float>::quiet_NaN() : (*f == 0 ? 0.0f : *f);
+    std::memcpy(&bits, &c, sizeof bits);
+  } else if (const bool* b = k.AsBool()) {
+    kind = 'b';
+    bits = *b;
+  } else if (k.IsNull()) {
+    kind = 'n';
+  } else {
+    return std::nullopt;
+  }
+  std::string id(1, kind);
+  id.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+  return id;
+}
+
+// Dictionary keys seen so far: duplicates fail to add, as a dictionary's Add would.
+class KeySet {
+ public:
+  bool Add(const Value& k) {
+    auto id = KeyIdentity(k);
+    return !id || seen_.insert(std::move(*id)).second;
+  }
+
+ private:
+  std::unordered_set<std::string> seen_;
+};
+
+class TypedReader {
+ public:
+  TypedReader(TbsdReadStream& stream, const Reporter& report)
+      : s_(stream), in_(stream.Cursor()), report_(report), resolved_(stream.Types().size()) {}
+
+  Value Read(const TypeDesc* target, int depth) {
+    CheckDepth(depth);
+    const std::uint8_t tag = in_.ReadByte();
+    if (tag < s_.Types().size()) return ReadObject(tag, depth);
+    switch (static_cast<ValueTag>(tag)) {
+      case ValueTag::Int: {
+        const std::int32_t i = in_.ReadInt32();
+        if (target && target->kind == TypeKind::Bool) return Value(i > 0);
+        return Value(i);
+      }
+      case ValueTag::Float: {
+        const float f = in_.ReadFloat();
+        if (target && target->kind == TypeKind::Int32) return Value(base::FloatToInt32(f));
+        return Value(f);
+      }
+      case ValueTag::String: return Text(in_.ReadText(), target);
+      case ValueTag::PooledString: return Text(s_.ReadPooledString(), target);
+      case ValueTag::List: return ReadList(target, depth);
+      case ValueTag::Dictionary: return ReadDictionary(target, depth);
+      default: return Value();  // Reserved, Null and tags of types the table does not hold
+    }
+  }
+
+  // Reads past one value without making anything of it.
+  void Skip(int depth) {
+    CheckDepth(depth);
+    const std::uint8_t tag = in_.ReadByte();
+    if (tag < s_.Types().size()) {
+      for (std::size_t i = 0; i < s_.Types()[tag].members.size(); ++i) Skip(depth + 1);
+      return;
+    }
+    switch (static_cast<ValueTag>(tag)) {
+      case ValueTag::Int:
+      case ValueTag::Float: in_.ReadInt32(); return;
+      case ValueTag::String: in_.SkipText(); return;
+      case ValueTag::PooledString: s_.ReadPoolIndex(); return;
+      case ValueTag::List: {
+        const std::int32_t n = in_.ReadCount(1);
+        for (std::int32_t i = 0; i < n; ++i) Skip(depth + 1);
+        return;
+      }
+      case ValueTag::Dictionary: {
+        const std::int32_t n = in_.ReadCount(2);
+        for (std::int32_t i = 0; i < n; ++i) {
+          Skip(depth + 1);
+          Skip(depth + 1);
+        }
+        return;
+      }
+      default: return;
+    }
+  }
+
+ private:
+  struct Resolved {
+    bool looked = false;
+    const base::TypeInfo* registered = nullptr;
+    const base::TypeInfo* membersOf = nullptr;  // the class `members` was resolved for
+    std::vector<const base::MemberInfo*> members;
+  };
+
+  Value Text(std::string text, const TypeDesc* target) {
+    if (!target || target->kind != TypeKind::Enum) return Value(std::move(text));
+    if (target->enumTable) {
+      if (auto v = target->enumTable->Find(text, true)) return Value(*v);
+    }
+    if (auto n = base::ParseInt32(text)) return Value(*n);  // a value stored as its number
+    throw TbsdError("BinarySerializer: \"" + text + "\" is not a member of " + target->Name());
+  }
+
+  base::ObjectRef Instantiate(Resolved& r, const std::string& name) {
+    if (!r.looked) {
+      r.looked = true;
+      r.registered = base::TypeRegistry::Global().Find(name);
+    }
+    if (r.registered) {
+      base::ObjectRef ref = r.registered->Create();
+      if (!ref) report_("type not found: " + name);  // an abstract class cannot be made
+      return ref;
+    }
+    const DeserializeOptions* o = report_.Options();
+    if (o && o->typeFactory) return o->typeFactory(name);
+    report_("type not found: " + name);
+    return {};
+  }
+
+  Value ReadObject(std::uint8_t tag, int depth) {
+    const TypeEntry& entry = s_.Types()[tag];
+    Resolved& r = resolved_[tag];
+    const base::ObjectRef ref = Instantiate(r, entry.typeName);
+    if (!ref) {
+      for (std::size_t i = 0; i < entry.members.size(); ++i) Skip(depth + 1);
+      return Value();
+    }
+    if (r.membersOf != ref.type) {
+      r.membersOf = ref.type;
+      r.members.clear();
+      for (const auto& name : entry.members) r.members.push_back(ref.type->FindMember(name));
+    }
+    void* object = ref.ptr.get();
+    for (std::size_t i = 0; i < entry.members.size(); ++i) {
+      const base::MemberInfo* m = r.members[i];
+      if (!m) {
+        Skip(depth + 1);  // a member the class no longer has
+        continue;
+      }
+      const Value v = Read(m->type, depth + 1);
+      const std::optional<Value> a = Assignable(v, *m->type);
+      if (!a || !m->Set(object, *a)) {
+        report_("Invalid cast: " + ValueTypeName(v) + " to " + m->type->Name() + " in " + m->name);
+      }
+    }
+    return Value(ref);
+  }
+
+  Value ReadList(const TypeDesc* target, int depth) {
+    const std::int32_t n = in_.ReadCount(1);
+    if (!target || target->kind != TypeKind::List || !target->element) {
+      report_("Array deserialisation failed: " + (target ? target->Name() : std::string()) +
+              " is not an array nor list");
+      for (std::int32_t i = 0; i < n; ++i) Skip(depth + 1);
+      return Value();
+    }
+    const TypeDesc& element = *target->element;
+    base::ValueList out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+      Value v = Read(&element, depth + 1);
+      std::optional<Value> a = Assignable(v, element);
+      if (!a) {
+        report_("Invalid cast: " + ValueTypeName(v) + " to " + element.Name() + " in list");
+        a = DefaultOf(element);
+      }
+      out.push_back(std::move(*a));
+    }
+    return Value(std::move(out));
+  }
+
+  Value ReadDictionary(const TypeDesc* target, int depth) {
+    const std::int32_t n = in_.ReadCount(2);
+    if (!target || target->kind != TypeKind::Dict || !target->key || !target->element) {
+      report_("Dictionary deserialisation failed: " + (target ? target->Name() : std::string()) +
+              " is not a dictionary");
+      for (std::int32_t i = 0; i < 2 * static_cast<std::int64_t>(n); ++i) Skip(depth + 1);
+      return Value();
+    }
+    const TypeDesc& keyType = *target->key;
+    const TypeDesc& valueType = *target->element;
+    base::ValueDict out;
+    KeySet seen;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const Value k = Read(&keyType, depth + 1);
+      const Value v = Read(&valueType, depth + 1);
+      const std::optional<Value> ka = k.IsNull() ? std::nullopt : Assignable(k, keyType);
+      const std::optional<Value> va = Assignable(v, valueType);
+      if (!ka || !va || !seen.Add(*ka)) {
+        report_("Invalid cast: " + ValueTypeName(ka && !va ? v : k) + " to " + keyType.Name() +
+                " in dictionary");
+        continue;
+      }
+      out.emplace_back(std::move(*ka), std::move(*va));
+    }
+    return Value(std::move(out));
+  }
+
+  TbsdReadStream& s_;
+  TbsdCursor& in_;
+  const Reporter& report_;
+  std::vector<Resolved> resolved_;
+};
+
+}  // namespace
+
+Value BinarySerializer::DeserializeValue(base::ByteSpan bytes, const TypeDesc& target,
+                                         const DeserializeOptions* options) {
+  if (bytes.data() == nullptr) return Value();
+  const Reporter report(options);
+  auto stream = CreateReadStream(bytes, options);
+  if (!stream || !stream->ReadTables(report)) return Value();
+  TypedReader reader(*stream, report);
+  return reader.Read(&target, 0);
+}
+
+void BinarySerializer::ReportInvalidRoot(const Value& v, const TypeDesc& target,
+                                         const DeserializeOptions* options) {
+  const Reporter report(options);
+  report("Invalid cast: " + ValueTypeName(v) + " to " + target.Name());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Untyped reader
+
+namespace {
+
+class UntypedReader {
+ public:
+  explicit UntypedReader(TbsdReadStream& stream) : s_(stream), in_(stream.Cursor()) {}
+
+  TbsdValue Read(int depth) {
+    CheckDepth(depth);
+    const std::uint8_t tag = in_.ReadByte();
+    if (tag < s_.Types().size()) {
+      const TypeEntry& entry = s_.Types()[tag];
+      TbsdObject members;
+      members.reserve(entry.members.size() + 1);
+      members.emplace_back("$type", TbsdValue::String(entry.typeName));
+      for (const auto& name : entry.members) {
+        TbsdValue v = Read(depth + 1);
+        Put(members, name, std::move(v));
+      }
+      return TbsdValue::Object(std::move(members));
+    }
+    switch (static_cast<ValueTag>(tag)) {
+      case ValueTag::Int: return TbsdValue::Int(in_.ReadInt32());
+      case ValueTag::Float: return TbsdValue::Float(in_.ReadFloat());
+      case ValueTag::String: return TbsdValue::String(in_.ReadText());
+      case ValueTag::PooledString: return TbsdValue::String(s_.ReadPooledString());
+      case ValueTag::List: {
+        const std::int32_t n = in_.ReadCount(1);
+        TbsdList out;
+        out.reserve(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) out.push_back(Read(depth + 1));
+        return TbsdValue::List(std::move(out));
+      }
+      case ValueTag::Dictionary: {
+        const std::int32_t n = in_.ReadCount(2);
+        TbsdDict out;
+        std::unordered_map<std::string, std::size_t> index;
+        for (std::int32_t i = 0; i < n; ++i) {
+          TbsdValue k = Read(depth + 1);
+          TbsdValue v = Read(depth + 1);
+          const std::string id = k.KeyIdentity();
+          if (!id.empty()) {
+            auto [it, added] = index.try_emplace(id, out.size());
+            if (!added) {
+              out[it->second].second = std::move(v);  // a later key replaces an earlier one
+              continue;
+            }
+          }
+          out.emplace_back(std::move(k), std::move(v));
+        }
+        return TbsdValue::Dictionary(std::move(out));
+      }
+      default: return TbsdValue();
+    }
+  }
+
+ private:
+  static void Put(TbsdObject& members, const std::string& name, TbsdValue v) {
+    for (auto& [k, e] : members) {
+      if (k == name) {
+        e = std::move(v);
+        return;
+      }
+    }
+    members.emplace_back(name, std::move(v));
+  }
+
+  TbsdReadStream& s_;
+  TbsdCursor& in_;
+};
+
+}  // namespace
+
+TbsdValue BinarySerializer::Deserialize(base::ByteSpan bytes, const DeserializeOptions* options) {
+  if (bytes.data() == nullptr) return TbsdValue();
+  const Reporter report(options);
+  auto stream = CreateReadStream(bytes, options);
+  if (!stream || !stream->ReadTables(report)) return TbsdValue();
+  UntypedReader reader(*stream);
+  return reader.Read(0);
+}
+
+}  // namespace Corvanta::Player

@@ -1,0 +1,152 @@
+// tbsd-dump FILE: prints the untyped reading of a binary object image as JSON.
+//
+// Layout (shared with tools/tbsd.py dump, so that the two can be compared byte for byte):
+// two-space indent; an object as {"$type": name, members in stored order}; a list as an
+// array; a dictionary as {"$dict": [[key, value], ...]}; an Int as an integer; a Float in the
+// shortest %g form that reads back to the same single, always with a '.' or an exponent
+// (non-finite values as NaN, Infinity, -Infinity); null as null.
+// Exit 0 on success, 2 with a message on a damaged or unreadable image, 1 on wrong usage.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "player/data/BinarySerializer.h"
+
+namespace {
+
+using Corvanta::Player::TbsdValue;
+
+void AppendString(std::string& out, const std::string& s) {
+  out += '"';
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string FloatText(float x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  char buf[32];
+  for (int p = 1; p <= 9; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*g", p, static_cast<double>(x));
+    // Parsed as a double, then rounded to single, the same way the Python side checks it.
+    if (static_cast<float>(std::strtod(buf, nullptr)) == x) break;
+  }
+  std::string s = buf;
+  if (s.find_first_of(".eE") == std::string::npos) s += ".0";
+  return s;
+}
+
+void Emit(std::string& out, const TbsdValue& v, int indent);
+
+template <class Items, class EmitItem>
+void EmitBlock(std::string& out, char open, char close, const Items& items, int indent,
+               EmitItem emitItem) {
+  if (items.empty()) {
+    out += open;
+    out += close;
+    return;
+  }
+  const std::string pad(static_cast<std::size_t>(2 * (indent + 1)), ' ');
+  out += open;
+  out += '\n';
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) out += ",\n";
+    first = false;
+    out += pad;
+    emitItem(item);
+  }
+  out += '\n';
+  out.append(static_cast<std::size_t>(2 * indent), ' ');
+  out += close;
+}
+
+void Emit(std::string& out, const TbsdValue& v, int indent) {
+  switch (v.GetKind()) {
+    case TbsdValue::Kind::Null: out += "null"; return;
+    case TbsdValue::Kind::Int: out += std::to_string(*v.AsInt()); return;
+    case TbsdValue::Kind::Float: out += FloatText(*v.AsFloat()); return;
+    case TbsdValue::Kind::String: AppendString(out, *v.AsString()); return;
+    case TbsdValue::Kind::List:
+      EmitBlock(out, '[', ']', *v.AsList(), indent,
+                [&](const TbsdValue& e) { Emit(out, e, indent + 1); });
+      return;
+    case TbsdValue::Kind::Object:
+      EmitBlock(out, '{', '}', *v.AsObject(), indent, [&](const auto& member) {
+        AppendString(out, member.first);
+        out += ": ";
+        Emit(out, member.second, indent + 1);
+      });
+      return;
+    case TbsdValue::Kind::Dictionary: {
+      Corvanta::Player::TbsdList pairs;
+      for (const auto& [k, e] : *v.AsDictionary()) pairs.push_back(TbsdValue::List({k, e}));
+      Corvanta::Player::TbsdObject wrapper;
+      wrapper.emplace_back("$dict", TbsdValue::List(std::move(pairs)));
+      Emit(out, TbsdValue::Object(std::move(wrapper)), indent);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: tbsd-dump FILE\n";
+    return 1;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << "tbsd-dump: cannot open " << argv[1] << "\n";
+    return 2;
+  }
+  const base::Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  Corvanta::Player::DeserializeOptions options;
+  options.onError = [&](const std::string& text) {
+    if (error.empty()) error = text;
+  };
+  TbsdValue root;
+  try {
+    // A non-null span even for an empty file: empty is a damaged image, not a null one.
+    static const std::uint8_t kEmpty = 0;
+    root = Corvanta::Player::BinarySerializer::Deserialize(
+        data.empty() ? base::ByteSpan(&kEmpty, 0) : base::ByteSpan(data), &options);
+  } catch (const Corvanta::Player::TbsdError& e) {
+    error = e.what();
+  }
+  if (!error.empty()) {
+    while (!error.empty() && error.back() == '\n') error.pop_back();
+    std::cerr << "tbsd-dump: " << error << "\n";
+    return 2;
+  }
+  std::string out;
+  Emit(out, root, 0);
+  out += '\n';
+  std::cout << out;
+  return 0;
+}
