@@ -1,0 +1,20 @@
+#pragma once
+// One drawing layer of a scene, as scene data stores it.
+#include "base/Nullable.h"
+#include "base/TypeRegistry.h"
+
+namespace Corvanta::Player::Scene2D {
+
+class LayerDescription {
+ public:
+  base::NullableString name;
+  // How strongly the camera moves and zooms this layer; 1 means fully.
+  float influence = 1;
+
+  static void Describe(base::TypeBuilder<LayerDescription>& t) {
+    t.Name("Corvanta.Player.Scene2D.LayerDescription");
+    t.Field("name", &LayerDescription::name).Field("influence", &LayerDescription::influence);
+  }
+};
+
+}  // namespace Corvanta::Player::Scene2D
