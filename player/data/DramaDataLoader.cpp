@@ -1,0 +1,61 @@
+#include "player/data/DramaDataLoader.h"
+
+#include "player/data/DramaData.h"
+#include "player/data/UnknownCommand.h"
+#include "player/engine/commands/CommandTypes.h"
+
+namespace Corvanta::Player::Drama {
+
+namespace {
+
+template <class T>
+base::ObjectRef New() {
+  return {std::make_shared<T>(), &base::TypeOf<T>()};
+}
+
+// Reads `bytes` as T with `factory`, every report dropped; null on any failure.
+template <class T>
+std::shared_ptr<T> Read(base::ByteSpan bytes, DramaDataLoader::TypeFactory factory,
+                        const char* what) {
+  if (bytes.data() == nullptr) return nullptr;
+  DramaDataLoader::RegisterTypes();
+  DeserializeOptions options;
+  options.typeFactory = std::move(factory);
+  options.onError = [](const std::string&) {};
+  try {
+    return BinarySerializer::Deserialize<std::shared_ptr<T>>(bytes, &options);
+  } catch (const TbsdError& e) {
+    base::LogWarning(std::string("DramaDataLoader: damaged ") + what + " image: " + e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void DramaDataLoader::RegisterTypes() {
+  Commands::RegisterCommandTypes();
+  RegisterDramaTypes();
+}
+
+base::ObjectRef DramaDataLoader::ChapterTypeFactory(const std::string& typeName) {
+  if (typeName == "Corvanta.Player.Tessavel.Drama") return New<DramaData>();
+  if (typeName == "Corvanta.Player.Tessavel.Drama+Episode") return New<DramaData::Episode>();
+  if (typeName == "Corvanta.Player.Tessavel.Drama+Chapter") return New<DramaData::Chapter>();
+  if (typeName.rfind("Corvanta.Player.Commands.", 0) == 0) return New<UnknownCommand>();
+  return {};
+}
+
+base::ObjectRef DramaDataLoader::Scene2DTypeFactory(const std::string& typeName) {
+  if (typeName == "Corvanta.Player.Tessavel.Scene2DData") return New<Scene2DData>();
+  return {};
+}
+
+std::shared_ptr<Chapter> DramaDataLoader::LoadChapter(base::ByteSpan bytes) {
+  return Read<Chapter>(bytes, &ChapterTypeFactory, "chapter");
+}
+
+std::shared_ptr<Scene2DData> DramaDataLoader::LoadScene2DData(base::ByteSpan bytes) {
+  return Read<Scene2DData>(bytes, &Scene2DTypeFactory, "scene data");
+}
+
+}  // namespace Corvanta::Player::Drama
