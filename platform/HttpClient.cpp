@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/Log.h"
+#include "platform/App.h"
 
 namespace platform {
 
@@ -383,11 +384,28 @@ std::unique_ptr<HttpClient>& SharedSlot() {
   static std::unique_ptr<HttpClient> client;
   return client;
 }
+
+// Whether the current App polls the shared client. The App's services go away with it (a
+// reset), and with them the mark below, which clears the flag so the next use registers again.
+bool frameServiceRegistered = false;
+struct FrameServiceMark {
+  ~FrameServiceMark() { frameServiceRegistered = false; }
+};
+
+void EnsureFrameService() {
+  if (frameServiceRegistered) return;
+  frameServiceRegistered = true;
+  auto mark = std::make_shared<FrameServiceMark>();
+  App::Current().AddFrameService("http", [mark] {
+    if (auto& client = SharedSlot()) client->Poll();
+  });
+}
 }  // namespace
 
 HttpClient& HttpClient::Shared() {
   auto& slot = SharedSlot();
   if (!slot) slot = std::make_unique<HttpClient>();
+  EnsureFrameService();
   return *slot;
 }
 

@@ -94,7 +94,8 @@ class HttpClient {
   const HttpClientOptions& Options() const { return options_; }
   void SetOptions(HttpClientOptions options) { options_ = std::move(options); }
 
-  // The process-wide client that the frame loop polls.
+  // The process-wide client, polled by the current App once per frame (a frame service,
+  // registered on first use and again after an App reset).
   static HttpClient& Shared();
   // Drops the shared client and every request it runs (tests).
   static void ResetShared();

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/App.h"
 #include "platform/HttpTestServer.h"
 
 namespace platform {
@@ -187,6 +188,25 @@ TEST(Http_Client, CancelledRequestNeverCallsBack) {
   EXPECT_EQ(client.ActiveCount(), 0u);
   for (int i = 0; i < 20; ++i) client.Poll();
   EXPECT_FALSE(called);
+}
+
+// The shared client is polled by the frame loop, also after the App was reset.
+TEST(Http_Client, SharedClientCompletesThroughTheFrameLoop) {
+  RawTestServer server({"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\nhey"});
+  for (int round = 0; round < 2; ++round) {
+    App::Reset();
+    HttpClient::ResetShared();
+    HttpRequest req;
+    req.url = server.Url("/tick");
+    std::optional<HttpResponse> got;
+    HttpClient::Shared().Send(req, [&](HttpResponse r) { got = std::move(r); });
+    EXPECT_TRUE(PollUntil([] { App::Current().Tick(1.0f / 60); }, [&] { return got.has_value(); }))
+        << "round " << round;
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->Succeeded()) << got->ErrorText();
+  }
+  HttpClient::ResetShared();
+  App::Reset();
 }
 
 TEST(Http_Client, LoopbackHosts) {

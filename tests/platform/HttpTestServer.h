@@ -86,9 +86,18 @@ class TestHttpServer {
 
   // Binds and runs; gives the port (0 on failure).
   int Start() {
-    server_->set_keep_alive_timeout(1);
+    // One request per connection: stopping never waits for idle keep-alive connections.
+    server_->set_keep_alive_max_count(1);
+    // The library listens with a backlog of 5, so a burst of connections would wait for SYN
+    // retries; the listening socket is found here and given a larger backlog after binding.
+    int listening = -1;
+    server_->set_socket_options([&listening](socket_t sock) {
+      httplib::default_socket_options(sock);
+      listening = sock;
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return 0;
+    if (listening >= 0) ::listen(listening, 128);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     const auto end = std::chrono::steady_clock::now() + 5s;
     while (!server_->is_running() && std::chrono::steady_clock::now() < end) {

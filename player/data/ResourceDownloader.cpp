@@ -1,0 +1,135 @@
+#include "player/data/ResourceDownloader.h"
+
+#include <utility>
+
+#include "base/Log.h"
+#include "platform/App.h"
+#include "platform/GameObject.h"
+#include "platform/HttpClient.h"
+#include "platform/Object.h"
+
+namespace Corvanta::Player {
+
+namespace {
+
+constexpr char kHostName[] = "WebResProvider";
+
+struct SharedState {
+  platform::Handle<platform::GameObject> host;
+  platform::Handle<ResourceDownloader> uri;
+  platform::Handle<ResourceDownloader> web;
+};
+
+SharedState& State() {
+  static SharedState state;
+  return state;
+}
+
+}  // namespace
+
+struct ResourceDownloader::Job {
+  std::string url;
+  platform::HttpHeaders headers;
+  int limit = 0;
+  SuccessCallback onSuccess;
+  FailureCallback onFailure;
+  std::optional<platform::HttpResponse> response;
+  platform::HttpRequestId requestId = 0;
+  bool counted = false;
+};
+
+ResourceDownloader& ResourceDownloader::Shared(Kind kind) {
+  SharedState& s = State();
+  platform::Handle<ResourceDownloader>& slot = kind == Kind::UriDownloads ? s.uri : s.web;
+  if (ResourceDownloader* d = slot.Get(); d && !d->IsDestroyed()) return *d;
+  platform::GameObject* host = s.host.Get();
+  if (!host || host->IsDestroyed()) {
+    host = platform::GameObject::Create(kHostName);
+    s.host = host;
+  }
+  ResourceDownloader* d = nullptr;
+  for (ResourceDownloader* c : host->GetComponents<ResourceDownloader>()) {
+    if (c->kind() == kind) d = c;
+  }
+  if (!d) d = host->AddComponent<ResourceDownloader>(kind);
+  slot = d;
+  return *d;
+}
+
+ResourceDownloader& ResourceDownloader::ForUriProviders() { return Shared(Kind::UriDownloads); }
+ResourceDownloader& ResourceDownloader::ForWebRequests() { return Shared(Kind::WebRequests); }
+void ResourceDownloader::ResetShared() { State() = SharedState{}; }
+
+void ResourceDownloader::Download(std::string address, int limit, BodyCallback callback) {
+  auto job = std::make_shared<Job>();
+  job->url = std::move(address);
+  job->limit = limit;
+  auto shared = std::make_shared<BodyCallback>(std::move(callback));
+  job->onSuccess = [shared](base::Bytes body, platform::HttpHeaders) {
+    if (*shared) (*shared)(std::move(body));
+  };
+  const std::string url = job->url;
+  job->onFailure = [shared, url](std::string error) {
+    base::LogWarning("ResourceDownloader: download of " + url + " failed: " + error);
+    if (*shared) (*shared)(std::nullopt);
+  };
+  Start(std::move(job));
+}
+
+void ResourceDownloader::Request(std::string url, platform::HttpHeaders headers, int limit,
+                                 SuccessCallback onSuccess, FailureCallback onFailure) {
+  auto job = std::make_shared<Job>();
+  job->url = std::move(url);
+  job->headers = std::move(headers);
+  job->limit = limit;
+  job->onSuccess = std::move(onSuccess);
+  job->onFailure = std::move(onFailure);
+  Start(std::move(job));
+}
+
+void ResourceDownloader::Start(std::shared_ptr<Job> job) {
+  if (StartRoutine(Run(this, job))) return;
+  // The host object is inactive: fail in the next frame rather than never.
+  platform::App::Current().Post([job] {
+    if (job->onFailure) job->onFailure("the downloader is not active");
+  });
+}
+
+platform::Routine ResourceDownloader::Run(ResourceDownloader* self, std::shared_ptr<Job> job) {
+  // Cancels the transfer if the routine is stopped before it completes (its owner went away).
+  struct Guard {
+    Job& job;
+    ~Guard() {
+      if (job.requestId != 0 && !job.response) platform::HttpClient::Shared().Cancel(job.requestId);
+    }
+  } guard{*job};
+
+  if (job->limit >= 1) {
+    while (self->running_ > job->limit) co_await platform::NextFrame();
+  }
+  ++self->running_;
+  job->counted = true;
+  platform::HttpRequest request;
+  request.url = job->url;
+  request.headers = job->headers;
+  std::weak_ptr<Job> weak = job;
+  job->requestId = platform::HttpClient::Shared().Send(std::move(request),
+                                                       [weak](platform::HttpResponse r) {
+                                                         if (auto j = weak.lock()) j->response = std::move(r);
+                                                       });
+  while (!job->response) co_await platform::NextFrame();
+
+  platform::HttpResponse response = std::move(*job->response);
+  try {
+    if (response.Succeeded()) {
+      if (job->onSuccess) job->onSuccess(std::move(response.body), std::move(response.headers));
+    } else if (job->onFailure) {
+      job->onFailure(response.ErrorText());
+    }
+  } catch (const std::exception& e) {
+    base::LogError(std::string("ResourceDownloader: a completion callback threw: ") + e.what());
+  }
+  --self->running_;
+}
+
+}  // namespace Corvanta::Player
