@@ -11,9 +11,11 @@
 namespace platform {
 namespace {
 
+// Never destroyed at exit: tearing the app down then would call components after other
+// statics (the log) are gone. Tests and shutdown code call App::Reset() instead.
 std::unique_ptr<App>& CurrentSlot() {
-  static std::unique_ptr<App> app;
-  return app;
+  static auto* app = new std::unique_ptr<App>();
+  return *app;
 }
 
 std::string Describe(const Component& c) {

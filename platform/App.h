@@ -64,6 +64,13 @@ class App {
   // Runs `call` once in step 2 of the next frame (never re-entrantly from the caller).
   void Post(std::function<void()> call);
 
+  // Frame pacing asked for by the app: frames per second (-1: the platform's default, 60 for
+  // the headless runner) and the vertical-sync count (kept for a display back end).
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetVSyncCount(int count) { vSyncCount_ = count; }
+  int vSyncCount() const { return vSyncCount_; }
+
   // Sends OnApplicationPause to every enabled, active component when the state changes.
   void SetApplicationPaused(bool paused);
   bool applicationPaused() const { return paused_; }
@@ -153,6 +160,8 @@ class App {
   ServiceId nextServiceId_ = 1;
   std::vector<std::function<void()>> posted_;
 
+  int targetFrameRate_ = -1;
+  int vSyncCount_ = 0;
   bool inFrame_ = false;
   bool paused_ = false;
   bool tearingDown_ = false;

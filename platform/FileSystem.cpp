@@ -281,7 +281,8 @@ std::vector<std::string> ListFilesRecursive(const std::string& dir) {
     }
     std::error_code sec;
     if (!it->is_regular_file(sec)) continue;
-    const std::string rel = fs::relative(it->path(), base, sec).generic_string();
+    // Lexical, so that links in the folder's own path are not resolved away.
+    const std::string rel = it->path().lexically_relative(base).generic_string();
     out.push_back(base == "/" ? "/" + rel : base + "/" + rel);
   }
   std::sort(out.begin(), out.end());

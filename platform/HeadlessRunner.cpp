@@ -13,6 +13,13 @@ void HeadlessRunner::RunFrames(int count, float dt) {
   for (int i = 0; i < count; ++i) App::Current().Tick(dt);
 }
 
+float HeadlessRunner::PacedStep() {
+  const int fps = App::Current().targetFrameRate();
+  return 1.0f / static_cast<float>(fps > 0 ? fps : 60);
+}
+
+void HeadlessRunner::RunFrames(int count) { RunFrames(count, PacedStep()); }
+
 void HeadlessRunner::RunRecorded(std::span<const float> deltas) {
   for (float dt : deltas) App::Current().Tick(dt);
 }

@@ -12,6 +12,9 @@ namespace platform {
 class HeadlessRunner {
  public:
   static void RunFrames(int count, float dt);
+  // At the app's target frame rate (60 frames per second when it has none).
+  static void RunFrames(int count);
+  static float PacedStep();
   static void RunRecorded(std::span<const float> deltas);
   // Ticks until `done` is true after a frame; false when maxFrames ran out first.
   static bool RunUntil(const std::function<bool()>& done, float dt, int maxFrames);

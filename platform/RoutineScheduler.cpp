@@ -64,6 +64,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner, std::stri
   h.promise().entry = e;
   entries_.push_back(std::move(entry));
   byId_[e->id] = e;
+  if (owner) ++ownerCounts_[OwnerKey(owner)];
   const RoutineHandle handle{e->id};
   Step(*e);
   return handle;
@@ -76,8 +77,7 @@ void RoutineScheduler::Step(RoutineEntry& e) {
   if (e.root.done()) {
     Finish(e);
   } else if (e.stopRequested) {
-    byId_.erase(e.id);
-    e.dead = true;
+    Forget(e);
     std::exchange(e.root, {}).destroy();
     Compact();
   }
@@ -85,8 +85,7 @@ void RoutineScheduler::Step(RoutineEntry& e) {
 
 void RoutineScheduler::Finish(RoutineEntry& e) {
   const std::exception_ptr ex = e.root.promise().exception;
-  byId_.erase(e.id);
-  e.dead = true;
+  Forget(e);
   std::exchange(e.root, {}).destroy();
   if (ex) {
     base::LogError("Routine" + (e.name.empty() ? std::string() : " " + e.name) +
@@ -103,8 +102,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     e.stopRequested = true;
     return;
   }
-  byId_.erase(it);
-  e.dead = true;
+  Forget(e);
   // Destroying the frame may run destructors that call back into the scheduler; the entry is
   // already gone from the index by then.
   std::exchange(e.root, {}).destroy();
@@ -112,7 +110,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllOwnedBy(ObjectId owner) {
-  if (!owner) return;
+  if (!owner || ownerCounts_.find(OwnerKey(owner)) == ownerCounts_.end()) return;
   std::vector<RoutineHandle> victims;
   for (const auto& e : entries_)
     if (!e->dead && e->owner == owner) victims.push_back({e->id});
@@ -181,7 +179,9 @@ bool RoutineScheduler::Suspend(RoutineEntry* e, std::coroutine_handle<> leaf, Ro
     case K::NextFrame: e->resumeFrame = frame_ + 1; break;
     case K::Seconds:
       e->resumeFrame = frame_ + 1;
-      e->resumeTime = time_ + static_cast<double>(wait.seconds);
+      // NaN and negative waits are no wait at all (the next frame), never a routine stuck
+      // forever on a comparison that is always false.
+      e->resumeTime = time_ + (wait.seconds > 0 ? static_cast<double>(wait.seconds) : 0.0);
       break;
     case K::EndOfFrame: e->resumeFrame = phase_ == Phase::InFrame ? frame_ : frame_ + 1; break;
     case K::Routine:
@@ -199,6 +199,15 @@ bool RoutineScheduler::Suspend(RoutineEntry* e, std::coroutine_handle<> leaf, Ro
   e->leaf = leaf;
   e->wait = std::move(wait);
   return true;
+}
+
+void RoutineScheduler::Forget(RoutineEntry& e) {
+  byId_.erase(e.id);
+  e.dead = true;
+  if (e.owner) {
+    auto it = ownerCounts_.find(OwnerKey(e.owner));
+    if (it != ownerCounts_.end() && --it->second == 0) ownerCounts_.erase(it);
+  }
 }
 
 void RoutineScheduler::Compact() {

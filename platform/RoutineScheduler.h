@@ -48,10 +48,15 @@ class RoutineScheduler {
   bool Ready(const RoutineEntry& e, bool endOfFramePass) const;
   void Step(RoutineEntry& e);
   void Finish(RoutineEntry& e);
+  void Forget(RoutineEntry& e);
   void Compact();
+  static std::uint64_t OwnerKey(ObjectId id) {
+    return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
+  }
 
   std::vector<std::unique_ptr<RoutineEntry>> entries_;
   std::unordered_map<std::uint64_t, RoutineEntry*> byId_;
+  std::unordered_map<std::uint64_t, std::uint32_t> ownerCounts_;  // live routines per owner
   std::uint64_t nextId_ = 1;
   std::int64_t frame_ = 0;
   double time_ = 0;

@@ -133,6 +133,10 @@ TEST(HeadlessRunner_Frames, RecordedAndFixedStepsAndRunUntil) {
   EXPECT_TRUE(HeadlessRunner::RunUntil([] { return App::Current().clock().frameCount() == 9; },
                                        0.1f, 10));
   EXPECT_FALSE(HeadlessRunner::RunUntil([] { return false; }, 0.1f, 3));
+  EXPECT_EQ(HeadlessRunner::PacedStep(), 1.0f / 60.0f);
+  App::Current().SetTargetFrameRate(30);
+  HeadlessRunner::RunFrames(1);
+  EXPECT_EQ(App::Current().clock().deltaTime(), 1.0f / 30.0f);
 
   base::LogCapture capture;
   ASSERT_TRUE(WriteAllBytesAtomic(t / "bad.txt", base::AsBytes("0.5\n-1\n")));

@@ -1,6 +1,7 @@
 // Routine timing and ownership at 60 frames per second.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -262,6 +263,39 @@ TEST_F(Routine_Timing, WaitsForAnotherRoutineAndForOperations) {
   Frames(1);
   EXPECT_EQ(log.lines.back(), "op done at 3");
   (void)steps;
+}
+
+Routine NestedCounter(int& steps, int& destroyed) {
+  Guard g{&destroyed};
+  co_await Counter(steps, destroyed);
+}
+
+TEST_F(Routine_Timing, StoppingWhileInsideANestedRoutineFreesEveryFrame) {
+  int steps = 0, destroyed = 0;
+  GameObject* o = GameObject::Create("o");
+  o->AddComponent<Plain>()->StartRoutine(NestedCounter(steps, destroyed));
+  Frames(1);
+  EXPECT_EQ(steps, 2);
+  Destroy(o);
+  EXPECT_EQ(destroyed, 2) << "outer and inner frames are both gone";
+}
+
+Routine WaitsSeconds(float seconds, std::int64_t& at) {
+  co_await WaitForSeconds(seconds);
+  at = App::Current().clock().frameCount();
+}
+
+TEST_F(Routine_Timing, ZeroNegativeAndNaNWaitsResumeNextFrame) {
+  auto* c = GameObject::Create("o")->AddComponent<Plain>();
+  std::int64_t zero = -1, negative = -1, nan = -1;
+  c->StartRoutine(WaitsSeconds(0, zero));
+  c->StartRoutine(WaitsSeconds(-3, negative));
+  c->StartRoutine(WaitsSeconds(std::nanf(""), nan));
+  EXPECT_EQ(zero, -1) << "never within the starting step";
+  Frames(1);
+  EXPECT_EQ(zero, 1);
+  EXPECT_EQ(negative, 1);
+  EXPECT_EQ(nan, 1);
 }
 
 TEST_F(Routine_Timing, StoppingByHandleAndStoppingAll) {
