@@ -42,16 +42,26 @@ void Call(const TimelineEvent& e, float value) {
 }
 }  // namespace
 
+namespace {
+float Elapsed(std::int32_t time, std::int32_t to) { return static_cast<float>(to - time) * kPrecision; }
+float Progress(float rate, std::int32_t time, std::int32_t to) {
+  const float p = rate * static_cast<float>(to - time);
+  return p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p);
+}
+}  // namespace
+
 void TimelineEvent::Fire(std::int32_t from, std::int32_t to) {
-  if (from < time && time <= to) Call(*this, static_cast<float>(to - time) * kPrecision);
+  if (from < time && time <= to) Call(*this, Elapsed(time, to));
 }
 
 void TimelineLerp::Fire(std::int32_t from, std::int32_t to) {
-  if (time <= to && from <= end) {
-    float p = rate * static_cast<float>(to - time);
-    p = p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p);
-    Call(*this, p);
-  }
+  if (time <= to && from <= end) Call(*this, Progress(rate, time, to));
+}
+
+// The pass's form of Fire, once the slot's test has passed: the same values without a second
+// test or a virtual call.
+static void FireSlot(const TimelineSegment::Slot& slot, std::int32_t to) {
+  Call(*slot.event, slot.lerp ? Progress(slot.rate, slot.time, to) : Elapsed(slot.time, to));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -118,8 +128,19 @@ void Timeline::Insert(std::shared_ptr<TimelineEvent> event) {
   auto& events = segments_[seg].events;
   auto pos = std::upper_bound(events.begin(), events.end(), event->time,
                               [](std::int32_t t, const std::shared_ptr<TimelineEvent>& e) { return t < e->time; });
-  const TimelineEvent* raw = event.get();
+  TimelineEvent* raw = event.get();
+  const auto at = pos - events.begin();
+  TimelineSegment::Slot slot{raw->time, raw->time - 1, 0, 0.0f, raw, false};
+  if (raw->IsLerp()) {
+    const auto* lerp = static_cast<const TimelineLerp*>(raw);
+    slot.lastFrom = lerp->end;
+    slot.order = lerp->order;
+    slot.rate = lerp->rate;
+    slot.lerp = true;
+  }
   events.insert(pos, std::move(event));
+  auto& slots = segments_[seg].slots;
+  slots.insert(slots.begin() + at, slot);
   if (raw->tag) {
     auto [it, added] = tagIndex_.try_emplace(*raw->tag, TagEntry{seg, raw});
     // Within one segment the new event comes first only when it is strictly earlier.
@@ -212,12 +233,22 @@ float Timeline::TimeLeft() const {
   return left < 0.0f ? -left : left;
 }
 
+// Both passes walk the slots by index and re-read the containers after every callback (a
+// callback may add events or segments), and stop at the first slot later than `to`: events
+// are sorted by time, and nothing that starts after `to` can fire for it.
 bool Timeline::FireSegment(std::size_t segment, std::int32_t from, std::int32_t to, std::size_t count) {
+  if (segment >= segments_.size()) return true;
   const std::uint64_t gen = generation_;
-  // By index, re-reading the containers: a callback may add events or segments.
-  for (std::size_t i = 0; i < count && segment < segments_.size() && i < segments_[segment].events.size(); ++i) {
-    segments_[segment].events[i]->Fire(from, to);
-    if (generation_ != gen) return false;
+  const TimelineSegment::Slot* slots = segments_[segment].slots.data();
+  std::size_t n = std::min(count, segments_[segment].slots.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (slots[i].time > to) break;
+    if (from <= slots[i].lastFrom) {
+      FireSlot(slots[i], to);
+      if (generation_ != gen) return false;
+      slots = segments_[segment].slots.data();
+      n = std::min(count, segments_[segment].slots.size());
+    }
   }
   return true;
 }
@@ -226,13 +257,18 @@ bool Timeline::Advance(std::int32_t from, std::int32_t to) {
   const std::uint64_t gen = generation_;
   const std::size_t seg = static_cast<std::size_t>(currentSegment_);
   std::vector<TimelineLerp*> pendingLerps;
-  for (std::size_t i = 0; seg < segments_.size() && i < segments_[seg].events.size(); ++i) {
-    TimelineEvent* e = segments_[seg].events[i].get();
-    e->Fire(from, to);
-    if (generation_ != gen) return false;
-    if (e->IsLerp()) {
-      auto* lerp = static_cast<TimelineLerp*>(e);
-      if (lerp->order > 0) pendingLerps.push_back(lerp);
+  const TimelineSegment::Slot* slots = segments_[seg].slots.data();
+  std::size_t n = segments_[seg].slots.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (slots[i].time > to) break;
+    // Remembered whether or not it fires now: the replay below fires it only if `to` is
+    // inside it.
+    if (slots[i].order > 0) pendingLerps.push_back(static_cast<TimelineLerp*>(slots[i].event));
+    if (from <= slots[i].lastFrom) {
+      FireSlot(slots[i], to);
+      if (generation_ != gen) return false;
+      slots = segments_[seg].slots.data();
+      n = segments_[seg].slots.size();
     }
   }
   if (!pendingLerps.empty()) {

@@ -84,6 +84,20 @@ struct TimelineSegment {
   std::vector<std::shared_ptr<TimelineEvent>> events;
   std::int32_t start = 0;
   std::int32_t end = 0;
+
+  // A compact copy of what a pass tests, one slot per event in the same order, so that a
+  // step reads one small array and touches an event only when it fires. An event can fire
+  // for (from, to) only when time <= to and from <= lastFrom (time - 1 for an instant event,
+  // end for a lerp). `order` and `rate` are a lerp's (0 for events).
+  struct Slot {
+    std::int32_t time;
+    std::int32_t lastFrom;
+    std::int32_t order;
+    float rate;
+    TimelineEvent* event;
+    bool lerp;
+  };
+  std::vector<Slot> slots;
 };
 
 // ---------------------------------------------------------------------------------------------
