@@ -1,6 +1,11 @@
 #include "player/data/AssetCache.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+
+#include "base/Log.h"
 
 namespace Corvanta::Player {
 
@@ -16,6 +21,24 @@ std::string KeyOf(const std::vector<std::string>& keys) {
     key += keys[i];
   }
   return key;
+}
+
+namespace {
+
+std::string TypeName(std::type_index type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : type.name();
+  std::free(name);
+  return out;
+}
+
+}  // namespace
+
+void IAssetSource::ReportWrongType(const std::vector<std::string>& keys, std::type_index asked,
+                                   std::type_index produced) {
+  base::LogError("Asset \"" + KeyOf(keys) + "\" was asked for as " + TypeName(asked) +
+                 " but its loader produces " + TypeName(produced));
 }
 
 AssetCache::AssetCache() : alive_(std::make_shared<char>()) {}

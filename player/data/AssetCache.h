@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/Log.h"
 #include "base/Nullable.h"
 #include "base/OrderedMap.h"
 #include "player/data/AssetLoader.h"
@@ -77,8 +76,7 @@ class IAssetSource {
     if (!loader) return nullptr;
     auto* typed = dynamic_cast<TypedAssetLoader<T>*>(loader);
     if (!typed) {
-      base::LogError("Asset \"" + KeyOf(keys) + "\" was asked for as " + typeid(T).name() +
-                     " but its loader produces " + loader->AssetType().name());
+      ReportWrongType(keys, typeid(T), loader->AssetType());
       return nullptr;
     }
     return typed->value;
@@ -87,6 +85,10 @@ class IAssetSource {
   // The loader of the key (touching its keep policy), or null while loading, for an empty
   // key or no entry.
   virtual AssetLoader* FindLoader(const std::vector<std::string>& keys) = 0;
+
+ private:
+  static void ReportWrongType(const std::vector<std::string>& keys, std::type_index asked,
+                              std::type_index produced);
 };
 
 class AssetCache final : public IAssetRegistry, public IAssetSource {
