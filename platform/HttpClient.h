@@ -45,6 +45,9 @@ struct HttpRequest {
   base::Bytes body;
   // Defaults of the client when not given.
   std::optional<HttpTimeouts> timeouts;
+  // Redirects repeat every header to the new address, wherever it is: requests that carry a
+  // secret in a header turn this off, and a redirect is then simply the response.
+  bool followRedirects = true;
 };
 
 struct HttpResponse {

@@ -36,6 +36,7 @@ struct ResourceDownloader::Job {
   std::optional<platform::HttpResponse> response;
   platform::HttpRequestId requestId = 0;
   bool counted = false;
+  bool followRedirects = true;
 };
 
 ResourceDownloader& ResourceDownloader::Shared(Kind kind) {
@@ -77,8 +78,10 @@ void ResourceDownloader::Download(std::string address, int limit, BodyCallback c
 }
 
 void ResourceDownloader::Request(std::string url, platform::HttpHeaders headers, int limit,
-                                 SuccessCallback onSuccess, FailureCallback onFailure) {
+                                 SuccessCallback onSuccess, FailureCallback onFailure,
+                                 bool followRedirects) {
   auto job = std::make_shared<Job>();
+  job->followRedirects = followRedirects;
   job->url = std::move(url);
   job->headers = std::move(headers);
   job->limit = limit;
@@ -112,6 +115,7 @@ platform::Routine ResourceDownloader::Run(ResourceDownloader* self, std::shared_
   platform::HttpRequest request;
   request.url = job->url;
   request.headers = job->headers;
+  request.followRedirects = job->followRedirects;
   std::weak_ptr<Job> weak = job;
   job->requestId = platform::HttpClient::Shared().Send(std::move(request),
                                                        [weak](platform::HttpResponse r) {

@@ -38,9 +38,10 @@ class ResourceDownloader final : public platform::Component {
 
   // GET of `address`; the body on success, null on any failure. A limit below 1 means no cap.
   void Download(std::string address, int limit, BodyCallback callback);
-  // GET with headers, sent in order; a failure carries the error text.
+  // GET with headers, sent in order; a failure carries the error text. Requests whose
+  // headers hold a secret pass followRedirects false, so no other address ever gets them.
   void Request(std::string url, platform::HttpHeaders headers, int limit,
-               SuccessCallback onSuccess, FailureCallback onFailure);
+               SuccessCallback onSuccess, FailureCallback onFailure, bool followRedirects = true);
 
   Kind kind() const { return kind_; }
   // Requests counted as running now.

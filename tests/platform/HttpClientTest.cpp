@@ -78,6 +78,18 @@ TEST(Http_Client, RedirectKeepsOnlyTheLastResponseHeaders) {
   EXPECT_TRUE(r->headers.Has("x-second"));
   EXPECT_EQ(r->effectiveUrl, server.Url("/next"));
   EXPECT_EQ(server.Requests().size(), 2u);
+
+  // Without following, the redirect itself is the answer and nothing more is sent.
+  RawTestServer again({"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n"
+                       "Connection: close\r\n\r\n"});
+  HttpRequest stay;
+  stay.url = again.Url("/start");
+  stay.followRedirects = false;
+  const auto s = RoundTrip(client, stay);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->status, 302);
+  EXPECT_FALSE(s->Succeeded());
+  EXPECT_EQ(again.Requests().size(), 1u);
 }
 
 TEST(Http_Client, PostBodyAndServerErrorStatus) {
