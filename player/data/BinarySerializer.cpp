@@ -373,15 +373,19 @@ std::optional<base::Bytes> BinarySerializer::SerializeValue(const Value& value,
                                                                         : base::DeflateFormat::Raw);
     if (payload.empty()) return std::nullopt;  // a deflate stream is never empty
   }
-  TbsdByteWriter image;
-  image.WriteBytes(base::ByteSpan(Magic, sizeof Magic));
-  image.WriteByte(Version);
-  image.WriteByte(compression);
-  image.WriteInt32(static_cast<std::int32_t>(body.size()));
-  image.WriteInt32(static_cast<std::int32_t>(base::Crc32(body)));
-  image.Bytes().reserve(image.Size() + payload.size());
-  image.WriteBytes(payload);
-  return std::move(image.Bytes());
+  // Header, then the (compressed) body.
+  base::Bytes image(14 + payload.size());
+  std::memcpy(image.data(), Magic, sizeof Magic);
+  image[4] = Version;
+  image[5] = compression;
+  const auto length = static_cast<std::uint32_t>(body.size());
+  const std::uint32_t crc = base::Crc32(body);
+  for (int i = 0; i < 4; ++i) {
+    image[6 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    image[10 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  }
+  if (!payload.empty()) std::memcpy(image.data() + 14, payload.data(), payload.size());
+  return image;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -409,7 +413,7 @@ Value DefaultOf(const TypeDesc& t) {
 }
 
 // The widening conversions an assignment allows (an int into a float member and the like).
-Value Widen(Value v, const TypeDesc& t) {
+Value Widen(Value&& v, const TypeDesc& t) {
   if (const std::int32_t* i = v.AsInt32()) {
     switch (t.kind) {
       case TypeKind::Float: return Value(static_cast<float>(*i));
@@ -443,13 +447,16 @@ bool Fits(const Value& v, const TypeDesc& t) {
   return false;
 }
 
-// What an assignment of `v` to a slot of type `t` stores: null into a slot that cannot hold
-// null stores the default, as does a value that does not fit (reported by the caller).
-std::optional<Value> Assignable(const Value& v, const TypeDesc& t) {
-  if (v.IsNull()) return t.nullable ? Value() : DefaultOf(t);
-  Value w = Widen(v, t);
-  if (Fits(w, t)) return w;
-  return std::nullopt;
+// Turns `v` into what an assignment to a slot of type `t` stores: null into a slot that
+// cannot hold null becomes the default, widening conversions apply. False when the value does
+// not fit (the caller reports it).
+bool MakeAssignable(Value& v, const TypeDesc& t) {
+  if (v.IsNull()) {
+    if (!t.nullable) v = DefaultOf(t);
+    return true;
+  }
+  if (v.Kind() == ValueKind::Int32 || v.Kind() == ValueKind::Float) v = Widen(std::move(v), t);
+  return Fits(v, t);
 }
 
 // The identity of a scalar dictionary key: equal keys (floats: NaN equals NaN, 0 equals -0)
@@ -601,9 +608,8 @@ class TypedReader {
         Skip(depth + 1);  // a member the class no longer has
         continue;
       }
-      const Value v = Read(m->type, depth + 1);
-      const std::optional<Value> a = Assignable(v, *m->type);
-      if (!a || !m->Set(object, *a)) {
+      Value v = Read(m->type, depth + 1);
+      if (!MakeAssignable(v, *m->type) || !m->Set(object, v)) {
         report_("Invalid cast: " + ValueTypeName(v) + " to " + m->type->Name() + " in " + m->name);
       }
     }
@@ -623,12 +629,11 @@ class TypedReader {
     out.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
       Value v = Read(&element, depth + 1);
-      std::optional<Value> a = Assignable(v, element);
-      if (!a) {
+      if (!MakeAssignable(v, element)) {
         report_("Invalid cast: " + ValueTypeName(v) + " to " + element.Name() + " in list");
-        a = DefaultOf(element);
+        v = DefaultOf(element);
       }
-      out.push_back(std::move(*a));
+      out.push_back(std::move(v));
     }
     return Value(std::move(out));
   }
@@ -646,16 +651,16 @@ class TypedReader {
     base::ValueDict out;
     KeySet seen;
     for (std::int32_t i = 0; i < n; ++i) {
-      const Value k = Read(&keyType, depth + 1);
-      const Value v = Read(&valueType, depth + 1);
-      const std::optional<Value> ka = k.IsNull() ? std::nullopt : Assignable(k, keyType);
-      const std::optional<Value> va = Assignable(v, valueType);
-      if (!ka || !va || !seen.Add(*ka)) {
-        report_("Invalid cast: " + ValueTypeName(ka && !va ? v : k) + " to " + keyType.Name() +
-                " in dictionary");
+      Value k = Read(&keyType, depth + 1);
+      Value v = Read(&valueType, depth + 1);
+      const bool keyFits = !k.IsNull() && MakeAssignable(k, keyType);
+      const bool valueFits = MakeAssignable(v, valueType);
+      if (!keyFits || !valueFits || !seen.Add(k)) {
+        report_("Invalid cast: " + ValueTypeName(keyFits && !valueFits ? v : k) + " to " +
+                keyType.Name() + " in dictionary");
         continue;
       }
-      out.emplace_back(std::move(*ka), std::move(*va));
+      out.emplace_back(std::move(k), std::move(v));
     }
     return Value(std::move(out));
   }

@@ -112,6 +112,13 @@ bool IsValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const std::size_t n = s.size();
   std::size_t i = 0;
+  // ASCII runs eight bytes at a time.
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+    i += 8;
+  }
   while (i < n) {
     const unsigned char c = p[i];
     if (c < 0x80) {
