@@ -30,6 +30,20 @@ std::shared_ptr<T> Read(base::ByteSpan bytes, DramaDataLoader::TypeFactory facto
   }
 }
 
+template <class T>
+void LoadPath(const std::string& path, std::function<void(std::shared_ptr<T>)> callback,
+              std::shared_ptr<T> (*load)(base::ByteSpan), const char* what) {
+  ResourceProvider::LoadData(
+      path, ResourceProvider::BufferCallback([path, callback = std::move(callback), load,
+                                              what](ResourceBuffer buffer) {
+        std::shared_ptr<T> result;
+        if (!buffer.IsNull()) result = load(DramaDataLoader::Span(buffer));
+        buffer.dispose();
+        if (!result) base::LogWarning(std::string("DramaDataLoader: no ") + what + " from " + path);
+        callback(std::move(result));
+      }));
+}
+
 }  // namespace
 
 void DramaDataLoader::RegisterTypes() {
@@ -56,6 +70,27 @@ std::shared_ptr<Chapter> DramaDataLoader::LoadChapter(base::ByteSpan bytes) {
 
 std::shared_ptr<Scene2DData> DramaDataLoader::LoadScene2DData(base::ByteSpan bytes) {
   return Read<Scene2DData>(bytes, &Scene2DTypeFactory, "scene data");
+}
+
+void DramaDataLoader::LoadChapter(const std::string& path,
+                                  std::function<void(std::shared_ptr<Chapter>)> callback) {
+  LoadPath<Chapter>(path, std::move(callback),
+                    static_cast<std::shared_ptr<Chapter> (*)(base::ByteSpan)>(&LoadChapter),
+                    "chapter");
+}
+
+void DramaDataLoader::LoadScene2DData(
+    const std::string& path, std::function<void(std::shared_ptr<Scene2DData>)> callback) {
+  LoadPath<Scene2DData>(
+      path, std::move(callback),
+      static_cast<std::shared_ptr<Scene2DData> (*)(base::ByteSpan)>(&LoadScene2DData),
+      "scene data");
+}
+
+base::ByteSpan DramaDataLoader::Span(const ResourceBuffer& buffer) {
+  static const std::uint8_t kNone = 0;
+  const base::ByteSpan content = buffer.Content();
+  return content.data() ? content : base::ByteSpan(&kNone, 0);
 }
 
 }  // namespace Corvanta::Player::Drama

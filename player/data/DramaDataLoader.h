@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "base/TypeRegistry.h"
 #include "player/data/BinarySerializer.h"
+#include "player/data/ResourceProvider.h"
 #include "player/data/Scene2DData.h"
 #include "player/engine/commands/Chapter.h"
 
@@ -24,6 +25,38 @@ class DramaDataLoader {
   static std::shared_ptr<Chapter> LoadChapter(base::ByteSpan bytes);
   static std::shared_ptr<Scene2DData> LoadScene2DData(base::ByteSpan bytes);
 
+  // Through the current provider; the provider's buffer is disposed before the callback.
+  static void LoadChapter(const std::string& path,
+                          std::function<void(std::shared_ptr<Chapter>)> callback);
+  static void LoadScene2DData(const std::string& path,
+                              std::function<void(std::shared_ptr<Scene2DData>)> callback);
+
+  // Reads the image at `path` as T (a shared pointer to a registered class, or an optional
+  // list or dictionary) with the given type factory; errors are not reported, only logged.
+  template <class T>
+  static void ReadBin(const std::string& path, std::function<void(T)> callback,
+                      TypeFactory typeFactory = {}) {
+    RegisterTypes();
+    ResourceProvider::LoadData(
+        path, ResourceProvider::BufferCallback(
+                  [path, callback = std::move(callback),
+                   typeFactory = std::move(typeFactory)](ResourceBuffer buffer) {
+                    T result{};
+                    if (!buffer.IsNull()) {
+                      DeserializeOptions options;
+                      options.typeFactory = typeFactory;
+                      try {
+                        result = BinarySerializer::Deserialize<T>(Span(buffer), &options);
+                      } catch (const TbsdError& e) {
+                        base::LogWarning("DramaDataLoader: " + path + ": " + e.what());
+                      }
+                    }
+                    buffer.dispose();
+                    if (!result) base::LogWarning("DramaDataLoader: cannot read " + path);
+                    callback(std::move(result));
+                  }));
+  }
+
   // The type factories of the chapter and scene data readers: legacy drama names give the
   // drama classes, unknown command classes give UnknownCommand (chapter); the legacy scene
   // data name gives Scene2DData (scene data). Anything else gives none.
@@ -33,6 +66,8 @@ class DramaDataLoader {
   // Makes the command, chapter, drama and scene data classes known to the registry.
   static void RegisterTypes();
 
+  // The image's bytes, never a span without data (that would read as null bytes).
+  static base::ByteSpan Span(const ResourceBuffer& buffer);
 };
 
 }  // namespace Corvanta::Player::Drama
