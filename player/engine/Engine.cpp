@@ -1,0 +1,743 @@
+#include "player/engine/Engine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "base/Log.h"
+#include "platform/App.h"
+#include "platform/Input.h"
+#include "player/data/AssetCache.h"
+#include "player/data/ResourceProvider.h"
+#include "player/engine/commands/CommandListConverter.h"
+#include "player/engine/ExpressionEvaluator.h"
+#include "player/engine/Timeline.h"
+#include "player/engine/commands/Chapter.h"
+#include "player/engine/commands/Command.h"
+#include "player/engine/commands/UI/Choice.h"
+
+// Sections: statics and registry; switches; preparation; the frame; re-entrancy guard.
+
+namespace Corvanta::Player {
+
+namespace {
+
+// A chain of jumps that never returns to the frame loop (states jumping to each other at time 0)
+// would otherwise hang the frame; beyond this many the rest is dropped with an error.
+constexpr int kMaxJumpChain = 256;
+
+std::string DescribeException(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown exception";
+}
+
+std::string ModuleName(const IModule& module) { return typeid(module).name(); }
+
+const std::string& IdText(const base::NullableString& id) { return base::OrEmpty(id); }
+
+template <class T>
+const std::vector<T>& Items(const base::NullableList<T>& list) {
+  static const std::vector<T> empty;
+  return list ? *list : empty;
+}
+
+VariableDictionary& FallbackVariables() {
+  static VariableDictionary variables;
+  return variables;
+}
+
+}  // namespace
+
+Engine* Engine::instance_ = nullptr;
+bool Engine::registryLocked_ = false;
+bool Engine::active_ = true;
+
+// ---- Statics and registry ----------------------------------------------------------------------
+
+IModule::~IModule() { Engine::ForgetModule(this); }
+
+Engine::Engine()
+    : alive_(std::make_shared<char>(0)),
+      currentTimeline_(std::make_shared<Timeline>()),
+      nextTimeline_(std::make_shared<Timeline>()),
+      evaluator_(std::make_unique<ExpressionEvaluator>()) {
+  if (!instance_) instance_ = this;
+  // Conditional timeline events test their condition through the current engine.
+  Timeline::SetConditionTest([](const std::string& condition) { return EvaluateCondition(condition); });
+}
+
+Engine::~Engine() {
+  if (instance_ == this) instance_ = nullptr;
+  alive_.reset();
+  // A pending preparation completes later into nothing; the caches it holds are its own.
+  if (resources_) resources_->UnloadAll();
+}
+
+Engine* Engine::instance() { return instance_; }
+
+std::vector<Engine::ModuleEntry>& Engine::Registry() {
+  static std::vector<ModuleEntry> modules;
+  return modules;
+}
+
+void Engine::ResetStatics() {
+  auto& modules = Registry();
+  std::vector<ModuleEntry> old;
+  old.swap(modules);  // owned modules die after the registry is already empty
+  old.clear();
+  registryLocked_ = false;
+  active_ = true;
+  instance_ = nullptr;
+  FallbackVariables().clear();
+  Timeline::ResetConditionTest();
+}
+
+bool Engine::RegistryLocked() { return registryLocked_; }
+
+std::vector<IModule*> Engine::Modules() {
+  std::vector<IModule*> out;
+  for (const auto& entry : Registry()) {
+    if (!entry.alive.expired()) out.push_back(entry.module);
+  }
+  return out;
+}
+
+void Engine::InsertEntry(ModuleEntry entry, int order) {
+  auto& modules = Registry();
+  if (order < 0) {
+    modules.insert(modules.begin(), std::move(entry));
+  } else {
+    modules.push_back(std::move(entry));
+  }
+}
+
+void Engine::RegisterModuleImpl(IModule* module, std::type_index type, bool replace, int order) {
+  if (!module || registryLocked_) return;
+  auto& modules = Registry();
+  auto same = std::find_if(modules.begin(), modules.end(), [&](const ModuleEntry& e) { return e.type == type; });
+  if (same != modules.end()) {
+    if (!replace) return;
+    modules.erase(same);
+  }
+  ModuleEntry entry;
+  entry.module = module;
+  entry.type = type;
+  entry.alive = module->AliveToken();
+  InsertEntry(std::move(entry), order);
+}
+
+void Engine::UnregisterModule(IModule* module) {
+  if (registryLocked_) return;
+  ForgetModule(module);
+}
+
+void Engine::ForgetModule(IModule* module) {
+  auto& modules = Registry();
+  auto it = std::find_if(modules.begin(), modules.end(), [&](const ModuleEntry& e) { return e.module == module; });
+  if (it == modules.end()) return;
+  // An owned module must not be destroyed while the vector is being edited.
+  std::shared_ptr<IModule> keep = std::move(it->owned);
+  modules.erase(it);
+}
+
+void Engine::RemoveExtraCommandModule(std::type_index commandType) {
+  auto& modules = Registry();
+  auto it = std::find_if(modules.begin(), modules.end(), [&](const ModuleEntry& e) { return e.type == commandType; });
+  if (it == modules.end()) return;
+  std::shared_ptr<IModule> keep = std::move(it->owned);
+  modules.erase(it);
+}
+
+void Engine::AddExtraCommandModule(std::shared_ptr<IModule> module, std::type_index commandType) {
+  // Registered even while the registry is locked: the handler replaces the old one, which is
+  // already gone, so refusing it here would lose both.
+  ModuleEntry entry;
+  entry.module = module.get();
+  entry.type = commandType;
+  entry.alive = module->AliveToken();
+  entry.owned = std::move(module);
+  InsertEntry(std::move(entry), 0);
+}
+
+template <class F>
+void Engine::ForEachModule(F&& f) {
+  const std::vector<ModuleEntry> snapshot = Registry();
+  for (const auto& entry : snapshot) {
+    if (entry.alive.expired()) continue;
+    f(*entry.module);
+  }
+}
+
+// ---- Switches ----------------------------------------------------------------------------------
+
+void Engine::Active(bool active) {
+  if (!active) registryLocked_ = true;
+  active_ = active;
+  ForEachModule([&](IModule& m) {
+    try {
+      m.SetActive(active);
+    } catch (...) {
+      base::LogError("Engine: SetActive of " + ModuleName(m) + " failed: " + DescribeException(std::current_exception()));
+    }
+  });
+  if (active) registryLocked_ = false;
+}
+
+bool Engine::Active() { return active_; }
+
+void Engine::ApplyReaderSettings(const ReaderTextSettings* settings) {
+  if (!settings) return;
+  ForEachModule([&](IModule& m) {
+    if (auto* s = dynamic_cast<IReaderSettingsModule*>(&m)) s->ApplyReaderSettings(*settings);
+  });
+}
+
+bool Engine::Preparing() { return instance_ && instance_->pendingRequest_ != nullptr; }
+
+bool Engine::Running() { return instance_ && instance_->playing_ && !Preparing(); }
+
+bool Engine::Paused() { return !instance_ || !instance_->playing_; }
+
+void Engine::Paused(bool paused) {
+  if (instance_) instance_->playing_ = !paused;
+}
+
+bool Engine::Skip() {
+  Engine* e = instance_;
+  if (!e || !e->playing_) return false;
+  bool moved = false;
+  auto timeline = e->currentTimeline_;
+  e->InTimeline(timeline, [&] { moved = timeline->Skip(); });
+  return moved;
+}
+
+void Engine::SetAutoMode(bool autoMode, bool tapStops, bool questionStops) {
+  ForEachModule([&](IModule& m) {
+    if (auto* a = dynamic_cast<IAutoModeModule*>(&m)) a->SetAutoMode(autoMode, tapStops, questionStops);
+  });
+}
+
+// ---- Chapter control ---------------------------------------------------------------------------
+
+void Engine::SetChapter(std::shared_ptr<Chapter> chapter, Callback onDone) {
+  if (chapter) {
+    // Unnamed choices get "choice_{chapter}_{n}_{i}": n counts the earlier states in which a
+    // choice was named, i numbers the unnamed choices inside the state.
+    int namedStates = 0;
+    for (const auto& state : Items(chapter->states)) {
+      if (!state) continue;
+      int number = 0;
+      for (const auto& command : Items(state->commands)) {
+        auto choice = std::dynamic_pointer_cast<Commands::UI::Choice>(command);
+        if (!choice || !base::IsNullOrEmpty(choice->purchaseID())) continue;
+        choice->purchaseID("choice_" + IdText(chapter->id) + "_" + std::to_string(namedStates) + "_" +
+                           std::to_string(number));
+        ++number;
+      }
+      if (number > 0) ++namedStates;
+    }
+  }
+  if (Engine* e = instance_) {
+    e->ResetImpl();
+    e->chapter_ = std::move(chapter);
+  }
+  if (onDone) onDone();
+}
+
+
+void Engine::Load(const base::NullableString& id, Callback onReady) {
+  Engine* e = instance_;
+  if (id && e && e->chapter_) {
+    for (const auto& state : Items(e->chapter_->states)) {
+      if (state && state->id == id) {
+        Load(id, std::nullopt, std::move(onReady));
+        return;
+      }
+    }
+  }
+  Load(std::nullopt, id, std::move(onReady));
+}
+
+void Engine::Load(const base::NullableString& stateId, const base::NullableString& commandId, Callback onReady) {
+  Engine* e = instance_;
+  if (!e || Preparing()) {
+    if (onReady) onReady();
+    return;
+  }
+  ForEachModule([](IModule& m) {
+    if (auto* r = dynamic_cast<IResettableModule*>(&m)) r->OnReset();
+  });
+  if (!e->chapter_) {
+    if (onReady) onReady();
+    return;
+  }
+  // Loading chooses what plays: jumps queued before it no longer apply.
+  e->DropDeferredJumps();
+  if (!stateId && !commandId) {
+    e->JumpImpl(std::nullopt, true, true, std::move(onReady));
+    return;
+  }
+  base::NullableString state = stateId;
+  if (!state) {
+    for (const auto& s : Items(e->chapter_->states)) {
+      if (!s) continue;
+      for (const auto& command : Items(s->commands)) {
+        if (command && command->id == commandId) {
+          state = s->id;
+          break;
+        }
+      }
+      if (state) break;
+    }
+    if (!state) {
+      if (onReady) onReady();
+      return;
+    }
+  }
+  if (commandId) {
+    std::weak_ptr<char> alive = e->alive_;
+    base::NullableString command = commandId;
+    e->JumpImpl(state, true, false, [e, alive, command, onReady = std::move(onReady)]() mutable {
+      if (alive.expired()) {
+        if (onReady) onReady();
+        return;
+      }
+      e->JumpImpl(command, true, true, std::move(onReady));
+    });
+  } else {
+    e->JumpImpl(state, true, true, std::move(onReady));
+  }
+}
+
+void Engine::JumpTo(const base::NullableString& id, bool playing, Callback onReady) {
+  Engine* e = instance_;
+  if (!e || Preparing()) {
+    if (onReady) onReady();
+    return;
+  }
+  if (!e->passes_.empty()) {
+    // Asked for from inside a timeline callback: cancel the running pass and carry the jump
+    // out once the outermost timeline call has returned.
+    // A state label replaces the timeline in play, so the pass playing it ends at once (a
+    // cleared timeline stops its pass and writes nothing back).
+    if (e->IsStateLabel(id) && e->passes_.back().timeline == e->currentTimeline_) e->currentTimeline_->Clear();
+    e->deferredJumps_.push_back({id, playing, std::move(onReady)});
+    return;
+  }
+  e->JumpImpl(id, playing, false, std::move(onReady));
+}
+
+void Engine::JumpImpl(const base::NullableString& id, bool playing, bool startPlaying, Callback onReady) {
+  playing_ = playing;
+  if (chapter_) {
+    const auto& states = Items(chapter_->states);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+      const auto& state = states[i];
+      if (!state) continue;
+      if (id && state->id != id) continue;
+      currentTimeline_->Reset();
+      base::NullableString nextStateId;
+      for (std::size_t j = i + 1; j < states.size(); ++j) {
+        if (states[j]) {
+          nextStateId = states[j]->id;
+          break;
+        }
+      }
+      auto request = std::make_shared<PrepareRequest>();
+      request->startPlaying = startPlaying;
+      request->onReady = std::move(onReady);
+      std::weak_ptr<char> alive = alive_;
+      request->onPrepared = [this, alive](const std::shared_ptr<Timeline>& timeline) {
+        if (!alive.expired()) OnPreparedStep(timeline);
+      };
+      PrepareCommands(Items(state->commands), nextStateId, request);
+      return;
+    }
+  }
+  auto timeline = currentTimeline_;
+  if (timeline != nextTimeline_) {
+    timeline->Reset();
+    timeline = nextTimeline_;
+  }
+  if (timeline) {
+    currentTimeline_ = timeline;
+    TimelineJump(timeline, id, playing);
+  }
+  holdFrames_ = 2;
+  if (onReady) onReady();
+}
+
+void Engine::OnPreparedStep(const std::shared_ptr<Timeline>& timeline) {
+  executedExpressions_.clear();
+  currentTimeline_ = timeline;
+  nextTimeline_ = timeline;
+  TimelineJump(timeline, std::nullopt, false);
+  holdFrames_ = 2;
+}
+
+void Engine::Reset() {
+  if (Engine* e = instance_) e->ResetImpl();
+}
+
+void Engine::ResetImpl() {
+  ForEachModule([](IModule& m) {
+    if (auto* r = dynamic_cast<IResettableModule*>(&m)) r->OnReset();
+  });
+  if (pendingRequest_) {
+    pendingRequest_->onPrepared = nullptr;
+    pendingRequest_ = nullptr;
+  }
+  DropDeferredJumps();
+  chapter_ = nullptr;
+  evaluator_->Variables.clear();
+  currentTimeline_ = std::make_shared<Timeline>();
+  nextTimeline_ = nullptr;
+  playing_ = false;
+  auto request = std::make_shared<PrepareRequest>();
+  std::weak_ptr<char> alive = alive_;
+  request->onPrepared = [this, alive](const std::shared_ptr<Timeline>& timeline) {
+    if (alive.expired()) return;
+    currentTimeline_ = timeline;
+    TimelineJump(timeline, std::nullopt, false);
+    currentTimeline_ = std::make_shared<Timeline>();
+  };
+  PrepareCommands(CommandArray{}, std::nullopt, request);
+}
+
+bool Engine::Contains(const base::NullableString& id) {
+  Engine* e = instance_;
+  if (!e) return false;
+  if (!e->chapter_) return e->currentTimeline_ && e->currentTimeline_->HasEvent(id);
+  for (const auto& state : Items(e->chapter_->states)) {
+    if (!state) continue;
+    if (state->id == id) return true;
+    for (const auto& command : Items(state->commands)) {
+      if (command && command->id == id) return true;
+    }
+  }
+  return false;
+}
+
+// ---- Variables ---------------------------------------------------------------------------------
+
+VariableDictionary& Engine::Variables() {
+  Engine* e = instance_;
+  if (!e) return FallbackVariables();
+  e->variablesDirty_ = true;
+  return e->evaluator_->Variables;
+}
+
+void Engine::ExecuteOnce(const CommandPtr& command, const base::NullableString& expression) {
+  Engine* e = instance_;
+  if (!e || !command) return;
+  if (!e->executedExpressions_.emplace(command.get(), command).second) return;
+  // A statement assigns; evaluating it as an expression would only read it.
+  e->evaluator_->Execute(base::OrEmpty(expression));
+}
+
+bool Engine::EvaluateCondition(const base::NullableString& condition) {
+  Engine* e = instance_;
+  if (!e) return false;
+  return e->evaluator_->Compare(base::OrEmpty(condition));
+}
+
+base::NullableString Engine::SubstituteVariables(const base::NullableString& text) {
+  if (base::IsNullOrEmpty(text)) return text;
+  static const std::string kOpen = "<variable";
+  static const std::string kClose = "/>";
+  std::string out = *text;
+  const VariableDictionary* variables = instance_ ? &instance_->evaluator_->Variables : &FallbackVariables();
+  std::size_t s = out.rfind(kOpen);
+  while (s != std::string::npos) {
+    const std::size_t close = out.find(kClose, s);
+    if (close == std::string::npos) break;
+    std::string name = out.substr(s + kOpen.size(), close - (s + kOpen.size()));
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0;
+    while (b < name.size() && isBlank(name[b])) ++b;
+    name.erase(0, b);
+    if (!name.empty() && name[0] == '=') name.erase(0, 1);
+    b = 0;
+    while (b < name.size() && isBlank(name[b])) ++b;
+    name.erase(0, b);
+    while (!name.empty() && isBlank(name.back())) name.pop_back();
+    out.erase(s, close + kClose.size() - s);
+    if (const std::string* value = variables->Find(name); value && !value->empty()) out.insert(s, *value);
+    if (s == 0) break;
+    s = out.rfind(kOpen, s - 1);
+  }
+  return out;
+}
+
+// ---- Preparation -------------------------------------------------------------------------------
+
+void Engine::PrepareCommands(CommandArray commands, const base::NullableString& nextStateId,
+                             const std::shared_ptr<PrepareRequest>& request) {
+  pendingRequest_ = request;
+  auto converted = std::make_shared<CommandArray>(
+      Items(CommandListConverter::Convert(base::NullableList<CommandPtr>(std::move(commands)), nextStateId)));
+  auto cache = std::make_shared<AssetCache>();
+  request->resources = cache;
+  auto timeline = std::make_shared<Timeline>();
+
+  ForEachModule([&](IModule& m) {
+    try {
+      m.Prepare(*converted, cache);
+    } catch (...) {
+      base::LogError("Engine: Prepare of " + ModuleName(m) + " failed: " + DescribeException(std::current_exception()));
+    }
+  });
+
+  std::shared_ptr<AssetCache> previous;
+  const std::shared_ptr<ResourceProvider> provider = ResourceProvider::provider;
+  if (providerRef_.lock() == provider) {
+    cache->TakeOver(resources_.get(), true);
+    previous = resources_;
+  } else {
+    providerRef_ = provider;
+    // The scene may still draw from the current cache until the new state replaces it, so it is
+    // released only once the new cache has loaded, and nothing is taken over from it.
+    previous = resources_;
+  }
+
+  std::weak_ptr<char> alive = alive_;
+  cache->LoadAll([this, alive, request, timeline, converted, cache, previous] {
+    if (alive.expired()) {
+      cache->UnloadAll();
+      if (previous) previous->UnloadAll();
+      return;
+    }
+    OnCacheLoaded(request, timeline, converted, cache, previous);
+  });
+}
+
+void Engine::OnCacheLoaded(const std::shared_ptr<PrepareRequest>& request, const std::shared_ptr<Timeline>& timeline,
+                           const std::shared_ptr<CommandArray>& commands, const std::shared_ptr<AssetCache>& cache,
+                           const std::shared_ptr<AssetCache>& previous) {
+  if (request->onPrepared) {
+    Timeline* self = timeline.get();  // the event lives inside this timeline: no owning capture
+    timeline->AddEvent(std::nullopt, 0.0f, [self, commands, cache](float) {
+      ForEachModule([&](IModule& m) {
+        try {
+          m.Begin(*self, *commands, cache);
+        } catch (...) {
+          base::LogError("Engine: Begin of " + ModuleName(m) + " failed: " + DescribeException(std::current_exception()));
+        }
+      });
+    });
+    const std::vector<ModuleEntry> snapshot = Registry();
+    for (const auto& command : *commands) {
+      if (!command) continue;
+      bool handled = false;
+      for (const auto& entry : snapshot) {
+        if (entry.alive.expired()) continue;
+        try {
+          handled = entry.module->Apply(*timeline, command, cache) || handled;
+        } catch (...) {
+          base::LogError("Engine: Apply of command " + IdText(command->id) + " by " + ModuleName(*entry.module) +
+                         " failed: " + DescribeException(std::current_exception()));
+        }
+      }
+      // Unhandled commands stay jump targets.
+      if (!handled && !base::IsNullOrEmpty(command->id)) timeline->AddEvent(command->id, command->startTime, [](float) {});
+    }
+    auto onPrepared = request->onPrepared;
+    try {
+      onPrepared(timeline);
+    } catch (...) {
+      base::LogError("Engine: starting the prepared state failed: " + DescribeException(std::current_exception()));
+    }
+    resources_ = cache;
+  } else {
+    ReleaseCache(cache);
+  }
+  if (pendingRequest_ == request) pendingRequest_ = nullptr;
+  if (previous && previous != resources_) ReleaseCache(previous);
+
+  if (request->startPlaying && timeline == currentTimeline_) InTimeline(timeline, [&] { timeline->Step(0.0f); });
+  if (request->onReady) {
+    auto onReady = std::move(request->onReady);
+    request->onReady = nullptr;
+    onReady();
+  }
+  if (!request->startPlaying && timeline == currentTimeline_) InTimeline(timeline, [&] { timeline->Step(0.0f); });
+}
+
+void Engine::ReleaseCache(const std::shared_ptr<AssetCache>& cache) {
+  if (!cache) return;
+  cache->UnloadAll();
+  if (resources_ == cache) resources_ = nullptr;
+}
+
+// ---- The frame ---------------------------------------------------------------------------------
+
+void Engine::Update(float dt) {
+  TapInput tap;
+  platform::Input& input = platform::App::Current().input();
+  tap.pressed = input.PointerWentDown();
+  if (tap.pressed) {
+    const platform::Vector2 position = input.PointerPosition();
+    tap.x = position.x;
+    tap.y = position.y;
+    tap.screenWidth = input.screenWidth();
+    tap.screenHeight = input.screenHeight();
+    tap.overUserInterface = input.IsPointerOverUI();
+  }
+  Update(dt, tap);
+}
+
+void Engine::Update(float dt, const TapInput& input) {
+  if (!active_) return;
+  if (holdFrames_ > 0) {
+    dt = 0.0f;
+    --holdFrames_;
+  }
+  if (playing_) {
+    auto timeline = currentTimeline_;
+    InTimeline(timeline, [&] { timeline->Step(dt); });
+    if (currentTimeline_ != timeline) {
+      auto next = currentTimeline_;
+      InTimeline(next, [&] { next->Step(0.0f); });
+    }
+  }
+  AnnounceVariables();
+  ProcessInput(input);
+  ForEachModule([&](IModule& m) {
+    auto timeline = currentTimeline_;
+    try {
+      m.UpdateModule(*timeline, dt);
+    } catch (...) {
+      base::LogError("Engine: UpdateModule of " + ModuleName(m) + " failed: " + DescribeException(std::current_exception()));
+    }
+  });
+}
+
+void Engine::AnnounceVariables() {
+  if (!variablesDirty_) return;
+  variablesDirty_ = false;
+  const VariableDictionary& variables = evaluator_->Variables;
+  bool same = variables.size() == variablesSnapshot_.size();
+  if (same) {
+    for (const auto& [key, value] : variables) {
+      const std::string* old = variablesSnapshot_.Find(key);
+      if (!old || *old != value) {
+        same = false;
+        break;
+      }
+    }
+  }
+  if (same) return;
+  variablesSnapshot_ = variables;
+  ForEachModule([&](IModule& m) {
+    if (auto* v = dynamic_cast<IVariablesModule*>(&m)) v->OnVariablesChanged(evaluator_->Variables);
+  });
+}
+
+bool Engine::ProcessInput(const TapInput& input) {
+  if (!input.pressed) return false;
+  if (input.x < 0 || input.y < 0 || input.x > static_cast<float>(input.screenWidth) ||
+      input.y > static_cast<float>(input.screenHeight))
+    return false;
+  if (input.overUserInterface) return false;
+  std::vector<IInputModule*> inputs;
+  ForEachModule([&](IModule& m) {
+    if (auto* i = dynamic_cast<IInputModule*>(&m)) inputs.push_back(i);
+  });
+  for (auto* i : inputs) {
+    if (i->BlocksInput()) return false;
+  }
+  const int x = static_cast<int>(input.x);
+  const int y = static_cast<int>(input.y);
+  for (auto* i : inputs) {
+    if (i->OnInput(x, y, input.screenWidth, input.screenHeight)) return true;
+  }
+  return false;
+}
+
+// ---- Re-entrancy guard -------------------------------------------------------------------------
+
+template <class F>
+void Engine::InTimeline(const std::shared_ptr<Timeline>& timeline, F&& f) {
+  if (!timeline) return;
+  passes_.push_back({timeline, false, std::nullopt});
+  try {
+    f();
+  } catch (...) {
+    base::LogError("Engine: timeline call failed: " + DescribeException(std::current_exception()));
+  }
+  Pass pass = std::move(passes_.back());
+  passes_.pop_back();
+  EndPass(std::move(pass));
+}
+
+void Engine::TimelineJump(const std::shared_ptr<Timeline>& timeline, const base::NullableString& tag, bool playing) {
+  if (!timeline) return;
+  passes_.push_back({timeline, true, tag});
+  try {
+    timeline->JumpTo(tag, playing);
+  } catch (...) {
+    base::LogError("Engine: timeline jump to " + IdText(tag) + " failed: " + DescribeException(std::current_exception()));
+  }
+  Pass pass = std::move(passes_.back());
+  passes_.pop_back();
+  EndPass(std::move(pass));
+}
+
+void Engine::EndPass(Pass pass) {
+  if (!passes_.empty()) return;
+  if (pass.isJump && !deferredJumps_.empty()) {
+    // Jumps asked for while a jump replays the timeline are collapsed the way the timeline
+    // collapses them: the last one is carried out afterwards, unless it names the same label.
+    DeferredJump last = std::move(deferredJumps_.back());
+    deferredJumps_.pop_back();
+    DropDeferredJumps();
+    if (last.id == pass.jumpTag) {
+      if (last.onReady) last.onReady();
+    } else {
+      deferredJumps_.push_back(std::move(last));
+    }
+  }
+  RunDeferredJumps();
+}
+
+void Engine::RunDeferredJumps() {
+  if (jumpChain_ > 0) return;  // the loop below, further up the stack, picks up what was queued
+  while (!deferredJumps_.empty()) {
+    DeferredJump jump = std::move(deferredJumps_.front());
+    deferredJumps_.erase(deferredJumps_.begin());
+    if (++jumpChain_ > kMaxJumpChain) {
+      base::LogError("Engine: more than " + std::to_string(kMaxJumpChain) +
+                     " jumps without a frame in between; dropping the jump to " + IdText(jump.id));
+      if (jump.onReady) jump.onReady();
+      continue;
+    }
+    if (Preparing()) {
+      if (jump.onReady) jump.onReady();
+      continue;
+    }
+    JumpImpl(jump.id, jump.playing, false, std::move(jump.onReady));
+  }
+  jumpChain_ = 0;
+}
+
+bool Engine::IsStateLabel(const base::NullableString& id) const {
+  if (!chapter_) return false;
+  for (const auto& state : Items(chapter_->states)) {
+    if (state && (!id || state->id == id)) return true;
+  }
+  return false;
+}
+
+void Engine::DropDeferredJumps() {
+  std::vector<DeferredJump> dropped;
+  dropped.swap(deferredJumps_);
+  for (auto& jump : dropped) {
+    if (jump.onReady) jump.onReady();
+  }
+}
+
+}  // namespace Corvanta::Player

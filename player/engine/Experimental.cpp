@@ -1,0 +1,32 @@
+#include "player/engine/Experimental.h"
+
+#include "platform/GameObject.h"
+#include "player/engine/Engine.h"
+#include "player/engine/Timeline.h"
+#include "player/engine/commands/Experimental/TextBoxLeftMargin.h"
+
+namespace Corvanta::Player {
+
+void Experimental::OnEnable() { Engine::RegisterModule(this, false, 0); }
+
+void Experimental::OnDisable() { Engine::UnregisterModule(this); }
+
+void Experimental::SetActive(bool active) { gameObject().SetActive(active); }
+
+bool Experimental::Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) {
+  auto margin = std::dynamic_pointer_cast<Commands::Experimental::TextBoxLeftMargin>(command);
+  if (!margin) return false;
+  std::weak_ptr<void> alive = AliveToken();
+  Experimental* self = this;
+  timeline.AddEvent(margin->id, margin->startTime, [alive, self, margin](float) {
+    if (alive.expired()) return;
+    auto rect = self->_textBoxRect.lock();
+    if (!rect) return;
+    platform::Vector3 position = rect->GetLocalPosition();
+    position.x = margin->value;
+    rect->SetLocalPosition(position);
+  });
+  return true;
+}
+
+}  // namespace Corvanta::Player

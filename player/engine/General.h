@@ -1,0 +1,25 @@
+#pragma once
+// The module that gives the plain script commands their effect: Jump, Expression and Condition.
+//
+// A scene component: it registers with the engine (order 0, no replace) when enabled and
+// unregisters when disabled; SetActive shows or hides its object. Every event it schedules acts
+// only while the engine is Running, so a replay while paused or preparing changes nothing.
+#include "platform/Component.h"
+#include "player/engine/IModule.h"
+
+namespace Corvanta::Player {
+
+class General : public platform::Component, public IModule {
+ public:
+  void SetActive(bool active) override;
+  void Prepare(const CommandArray&, const std::shared_ptr<AssetCache>&) override {}
+  bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>& cache) override;
+  void Begin(Timeline&, const CommandArray&, const std::shared_ptr<AssetCache>&) override {}
+  void UpdateModule(Timeline&, float) override {}
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace Corvanta::Player
