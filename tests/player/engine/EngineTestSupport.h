@@ -88,7 +88,7 @@ class RecordingModule : public IModule, public IInputModule, public IVariablesMo
     const std::string id = base::OrEmpty(command->id);
     log->push_back("Apply " + name + " " + id);
     if (throwOnApply == id) throw std::runtime_error("apply failed");
-    if (onApply) return onApply(timeline, command);
+    if (onApply && onApply(timeline, command)) return true;
     for (const auto& h : handles) {
       if (h != id) continue;
       Log* l = log;
@@ -123,7 +123,7 @@ class RecordingModule : public IModule, public IInputModule, public IVariablesMo
   Log* log;
   std::vector<std::string> handles;
   std::vector<std::string> endsSegment;
-  std::function<bool(Timeline&, const CommandPtr&)> onApply;
+  std::function<bool(Timeline&, const CommandPtr&)> onApply;  // tried before `handles`
   std::string asset;  // requested from the cache in Prepare when set
   int prepares = 0;
   std::string throwOnApply;
