@@ -1,6 +1,9 @@
 #include "player/engine/Engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 #include "base/Log.h"
@@ -35,7 +38,14 @@ std::string DescribeException(std::exception_ptr error) {
   return "unknown exception";
 }
 
-std::string ModuleName(const IModule& module) { return typeid(module).name(); }
+std::string ModuleName(const IModule& module) {
+  const char* mangled = typeid(module).name();
+  int status = 0;
+  char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && readable ? readable : mangled;
+  std::free(readable);
+  return name;
+}
 
 const std::string& IdText(const base::NullableString& id) { return base::OrEmpty(id); }
 

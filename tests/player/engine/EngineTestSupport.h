@@ -87,7 +87,7 @@ class RecordingModule : public IModule, public IInputModule, public IVariablesMo
   bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) override {
     const std::string id = base::OrEmpty(command->id);
     log->push_back("Apply " + name + " " + id);
-    if (throwOnApply == id) throw std::runtime_error("apply failed");
+    if (!throwOnApply.empty() && throwOnApply == id) throw std::runtime_error("apply failed");
     if (onApply && onApply(timeline, command)) return true;
     for (const auto& h : handles) {
       if (h != id) continue;
