@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Utf.h"
+#include "player/engine/TypewriterText.h"
 
 namespace Corvanta::Player {
 namespace {
@@ -82,6 +83,13 @@ TEST(LineBreaker_Wrap, LinesWithinMaximum) {
     }
     EXPECT_EQ(joined, text) << max;
   }
+}
+
+// The Japanese text box wraps a line's plain text: tags are dropped before counting.
+TEST(LineBreaker_Wrap, PlainTextOfRichLine) {
+  const std::string line = "<color=#ff0000>" + kA17 + "</color><b>\u3042\u3002</b>\u3044";
+  EXPECT_EQ(LineBreaker::Wrap(TypewriterText(line).PlainText(), LineBreaker::DefaultCharsPerLine),
+            kA17 + "\n\u3042\u3002\u3044");
 }
 
 TEST(LineBreaker_IsMostlyJapanese, CountsScripts) {
