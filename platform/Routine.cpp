@@ -2,20 +2,19 @@
 
 namespace platform {
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
-  auto next = h.promise().continuation;
-  return next ? next : std::noop_coroutine();
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  if (auto next = h.promise().continuation) detail::TransferRoutine(h.promise().entry, next);
 }
 
 Routine::NestedAwaiter::~NestedAwaiter() {
   if (child) child.destroy();
 }
 
-std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
+void Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
   auto& p = child.promise();
   p.continuation = parent;
   p.entry = parent.promise().entry;
-  return child;
+  detail::TransferRoutine(p.entry, child);
 }
 
 void Routine::NestedAwaiter::await_resume() {

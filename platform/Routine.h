@@ -39,9 +39,11 @@ class Routine {
   struct promise_type;
   using Handle = std::coroutine_handle<promise_type>;
 
+  // Hands control back to the awaiting routine, if any, through the scheduler (a trampoline
+  // rather than a direct transfer, so long chains never deepen the stack).
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -65,7 +67,7 @@ class Routine {
     NestedAwaiter(const NestedAwaiter&) = delete;
     NestedAwaiter& operator=(const NestedAwaiter&) = delete;
     bool await_ready() const noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_suspend(Handle parent) noexcept;
     void await_resume();
   };
 
@@ -100,6 +102,8 @@ namespace detail {
 // Records the wait on the scheduler entry of `h` (implemented by the scheduler). False when the
 // wait is already over, so the routine goes on without suspending.
 bool SuspendRoutine(Routine::Handle h, RoutineWait wait);
+// Makes `next` the routine that the scheduler resumes at once, within the same step.
+void TransferRoutine(RoutineEntry* entry, std::coroutine_handle<> next) noexcept;
 }  // namespace detail
 
 struct WaitAwaiter {

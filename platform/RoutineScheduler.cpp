@@ -19,6 +19,7 @@ struct RoutineEntry {
   std::int64_t resumeFrame = 0;
   double resumeTime = 0;
   bool running = false;
+  bool transfer = false;  // `leaf` changed to a nested routine or back to its caller
   bool stopRequested = false;
   bool dead = false;
 };
@@ -28,6 +29,11 @@ bool SuspendRoutine(Routine::Handle h, RoutineWait wait) {
   RoutineEntry* e = h.promise().entry;
   assert(e && "a routine waited without being started by a scheduler");
   return e->scheduler->Suspend(e, h, std::move(wait));
+}
+void TransferRoutine(RoutineEntry* e, std::coroutine_handle<> next) noexcept {
+  assert(e && "a routine was nested without being started by a scheduler");
+  e->leaf = next;
+  e->transfer = true;
 }
 }  // namespace detail
 
@@ -72,7 +78,10 @@ RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner, std::stri
 
 void RoutineScheduler::Step(RoutineEntry& e) {
   e.running = true;
-  e.leaf.resume();
+  do {
+    e.transfer = false;
+    e.leaf.resume();
+  } while (e.transfer && !e.stopRequested);
   e.running = false;
   if (e.root.done()) {
     Finish(e);

@@ -298,6 +298,21 @@ TEST_F(Routine_Timing, ZeroNegativeAndNaNWaitsResumeNextFrame) {
   EXPECT_EQ(nan, 1);
 }
 
+Routine Immediate(int& n) {
+  ++n;
+  co_return;
+}
+
+Routine ManyImmediate(int& n) {
+  for (int i = 0; i < 200000; ++i) co_await Immediate(n);
+}
+
+TEST_F(Routine_Timing, ManyNestedRoutinesThatNeverWaitDoNotGrowTheStack) {
+  int n = 0;
+  GameObject::Create("o")->AddComponent<Plain>()->StartRoutine(ManyImmediate(n));
+  EXPECT_EQ(n, 200000);
+}
+
 TEST_F(Routine_Timing, StoppingByHandleAndStoppingAll) {
   int steps = 0, destroyed = 0;
   auto* c = GameObject::Create("o")->AddComponent<Plain>();
