@@ -199,7 +199,11 @@ std::string ResourceProvider::JoinPath(std::string_view a, std::string_view b) {
   const bool aRooted = !a.empty() && a.front() == '/';
   while (!a.empty() && a.back() == '/') a.remove_suffix(1);
   while (!b.empty() && b.front() == '/') b.remove_prefix(1);
-  if (a.empty()) return aRooted ? "/" + std::string(b) : std::string(b);
+  if (a.empty()) {
+    std::string out(aRooted ? 1 : 0, '/');
+    out.append(b);
+    return out;
+  }
   if (b.empty()) return std::string(a);
   std::string out;
   out.reserve(a.size() + 1 + b.size());
