@@ -254,6 +254,7 @@ void Engine::SetChapter(std::shared_ptr<Chapter> chapter, Callback onDone) {
   if (Engine* e = instance_) {
     e->ResetImpl();
     e->chapter_ = std::move(chapter);
+    e->IndexChapter();
   }
   if (onDone) onDone();
 }
@@ -293,20 +294,12 @@ void Engine::Load(const base::NullableString& stateId, const base::NullableStrin
   }
   base::NullableString state = stateId;
   if (!state) {
-    for (const auto& s : Items(e->chapter_->states)) {
-      if (!s) continue;
-      for (const auto& command : Items(s->commands)) {
-        if (command && command->id == commandId) {
-          state = s->id;
-          break;
-        }
-      }
-      if (state) break;
-    }
-    if (!state) {
+    const Chapter::CommandState* holder = e->FindCommandState(commandId);
+    if (!holder) {
       if (onReady) onReady();
       return;
     }
+    state = holder->id;
   }
   if (commandId) {
     std::weak_ptr<char> alive = e->alive_;
@@ -403,6 +396,7 @@ void Engine::ResetImpl() {
   }
   DropDeferredJumps();
   chapter_ = nullptr;
+  commandStates_.clear();
   evaluator_->Variables.clear();
   currentTimeline_ = std::make_shared<Timeline>();
   nextTimeline_ = nullptr;
@@ -423,13 +417,29 @@ bool Engine::Contains(const base::NullableString& id) {
   if (!e) return false;
   if (!e->chapter_) return e->currentTimeline_ && e->currentTimeline_->HasEvent(id);
   for (const auto& state : Items(e->chapter_->states)) {
-    if (!state) continue;
-    if (state->id == id) return true;
-    for (const auto& command : Items(state->commands)) {
-      if (command && command->id == id) return true;
+    if (state && state->id == id) return true;
+  }
+  return e->FindCommandState(id) != nullptr;
+}
+
+void Engine::IndexChapter() {
+  commandStates_.clear();
+  if (!chapter_) return;
+  const auto& states = Items(chapter_->states);
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (!states[i]) continue;
+    for (const auto& command : Items(states[i]->commands)) {
+      if (command && command->id) commandStates_.emplace(*command->id, i);  // the first state wins
     }
   }
-  return false;
+}
+
+const Chapter::CommandState* Engine::FindCommandState(const base::NullableString& commandId) const {
+  if (!chapter_ || !commandId) return nullptr;
+  auto it = commandStates_.find(*commandId);
+  if (it == commandStates_.end()) return nullptr;
+  const auto& states = Items(chapter_->states);
+  return it->second < states.size() ? states[it->second].get() : nullptr;
 }
 
 // ---- Variables ---------------------------------------------------------------------------------

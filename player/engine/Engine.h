@@ -34,10 +34,10 @@
 
 #include "base/Nullable.h"
 #include "player/engine/IModule.h"
+#include "player/engine/commands/Chapter.h"
 
 namespace Corvanta::Player {
 
-class Chapter;
 class ExpressionEvaluator;
 class ResourceProvider;
 
@@ -191,6 +191,9 @@ class Engine {
   void EndPass(Pass pass);
   void RunDeferredJumps();
   bool IsStateLabel(const base::NullableString& id) const;
+  void IndexChapter();
+  // The first state holding a command with this id, or null.
+  const Chapter::CommandState* FindCommandState(const base::NullableString& commandId) const;
   void DropDeferredJumps();
   void ReleaseCache(const std::shared_ptr<AssetCache>& cache);
 
@@ -205,6 +208,10 @@ class Engine {
   std::shared_ptr<Timeline> currentTimeline_;
   std::shared_ptr<Timeline> nextTimeline_;
   std::shared_ptr<Chapter> chapter_;
+  // Command id -> index of the first state holding it, built when the chapter is set (a chapter
+  // is data: it does not change while it is current). Saves a walk over every command of the
+  // chapter when play resumes at a saved command.
+  std::unordered_map<std::string, std::size_t> commandStates_;
   bool playing_ = false;
   std::unordered_map<const Command*, CommandPtr> executedExpressions_;
   std::unique_ptr<ExpressionEvaluator> evaluator_;
