@@ -106,6 +106,10 @@ void TypeInfo::Finish(std::vector<MemberInfo> own) {
       auto set = bm->set;
       m.get = [toBase, get](const void* o) { return get(toBase(const_cast<void*>(o))); };
       m.set = [toBase, set](void* o, const Value& v) { return set(toBase(o), v); };
+      if (bm->take) {
+        auto take = bm->take;
+        m.take = [toBase, take](void* o, Value& v) { return take(toBase(o), v); };
+      }
       all.push_back(std::move(m));
     }
   }

@@ -124,6 +124,8 @@ class Value {
     auto p = std::get_if<std::shared_ptr<ValueDict>>(&data_);
     return p ? p->get() : nullptr;
   }
+  // The string, to move it out (MemberInfo::Take); null when the value is of another kind.
+  std::string* MutableString() { return std::get_if<std::string>(&data_); }
 
  private:
   // Order matches ValueKind.
@@ -184,6 +186,24 @@ const TypeDesc& DescribeType() {
   return ValueTraits<T>::Desc();
 }
 
+namespace detail {
+template <class T, class = void>
+struct HasTake : std::false_type {};
+template <class T>
+struct HasTake<T, std::void_t<decltype(ValueTraits<T>::Take(std::declval<Value&>(),
+                                                            std::declval<T&>()))>>
+    : std::true_type {};
+// ValueTraits<T>::Take when the type has one (it moves out of the value), else Unbox.
+template <class T>
+bool TakeInto(Value& v, T& out) {
+  if constexpr (HasTake<T>::value) {
+    return ValueTraits<T>::Take(v, out);
+  } else {
+    return ValueTraits<T>::Unbox(v, out);
+  }
+}
+}  // namespace detail
+
 // ---------------------------------------------------------------------------------------------
 // 3. Enums
 
@@ -224,9 +244,13 @@ struct MemberInfo {
   // False when the value does not fit the member's type (kind, null, class); the member is
   // then unchanged.
   bool Set(void* object, const Value& value) const { return set(object, value); }
+  // As Set, but may move the value's contents into the member (readers that build a value
+  // only to store it use this to save a copy); `value` is unchanged when this fails.
+  bool Take(void* object, Value& value) const { return take ? take(object, value) : set(object, value); }
 
   std::function<Value(const void*)> get;
   std::function<bool(void*, const Value&)> set;
+  std::function<bool(void*, Value&)> take;  // optional; fields have it
 };
 
 class TypeInfo {
@@ -305,6 +329,7 @@ class TypeBuilder {
     m.set = [field](void* o, const Value& v) {
       return ValueTraits<V>::Unbox(v, static_cast<T*>(o)->*field);
     };
+    m.take = [field](void* o, Value& v) { return detail::TakeInto<V>(v, static_cast<T*>(o)->*field); };
     own_.push_back(std::move(m));
     return *this;
   }
@@ -489,6 +514,10 @@ struct ValueTraits<std::string> {
     if (auto s = v.AsString()) return out = *s, true;
     return false;
   }
+  static bool Take(Value& v, std::string& out) {
+    if (auto s = v.MutableString()) return out = std::move(*s), true;
+    return false;
+  }
 };
 
 // Optional (nullable) form of any supported value type: nullable strings, lists,
@@ -508,6 +537,13 @@ struct ValueTraits<std::optional<T>> {
     if (v.IsNull()) return out.reset(), true;
     T tmp{};
     if (!ValueTraits<T>::Unbox(v, tmp)) return false;
+    out = std::move(tmp);
+    return true;
+  }
+  static bool Take(Value& v, std::optional<T>& out) {
+    if (v.IsNull()) return out.reset(), true;
+    T tmp{};
+    if (!detail::TakeInto<T>(v, tmp)) return false;
     out = std::move(tmp);
     return true;
   }

@@ -20,7 +20,7 @@ MAGIC = b"TBSD"
 TAG_INT, TAG_FLOAT, TAG_STRING, TAG_POOLED, TAG_LIST, TAG_DICT, TAG_RESERVED, TAG_NULL = range(248, 256)
 MAX_TYPES = 127
 MAX_DEPTH = 1000
-MAX_BODY = 128 * 1024 * 1024
+MAX_BODY = 32 * 1024 * 1024
 
 
 # ---------------------------------------------------------------- values

@@ -1,5 +1,6 @@
 #include "player/data/BinarySerializer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -136,7 +137,7 @@ bool TbsdReadStream::ReadTables(const std::function<void(const std::string&)>& r
     for (std::uint8_t m = 0; m < members; ++m) e.members.push_back(cursor_.ReadText());
   }
   const std::int32_t poolSize = cursor_.ReadCount(1);
-  pool_.reserve(static_cast<std::size_t>(poolSize));
+  pool_.reserve(std::min<std::size_t>(static_cast<std::size_t>(poolSize), 65536));
   for (std::int32_t i = 0; i < poolSize; ++i) pool_.push_back(cursor_.ReadText());
   return true;
 }
@@ -609,7 +610,7 @@ class TypedReader {
         continue;
       }
       Value v = Read(m->type, depth + 1);
-      if (!MakeAssignable(v, *m->type) || !m->Set(object, v)) {
+      if (!MakeAssignable(v, *m->type) || !m->Take(object, v)) {
         report_("Invalid cast: " + ValueTypeName(v) + " to " + m->type->Name() + " in " + m->name);
       }
     }
@@ -626,7 +627,7 @@ class TypedReader {
     }
     const TypeDesc& element = *target->element;
     base::ValueList out;
-    out.reserve(static_cast<std::size_t>(n));
+    out.reserve(std::min<std::size_t>(static_cast<std::size_t>(n), 4096));  // grows with what is really read
     for (std::int32_t i = 0; i < n; ++i) {
       Value v = Read(&element, depth + 1);
       if (!MakeAssignable(v, element)) {
@@ -720,7 +721,7 @@ class UntypedReader {
       case ValueTag::List: {
         const std::int32_t n = in_.ReadCount(1);
         TbsdList out;
-        out.reserve(static_cast<std::size_t>(n));
+        out.reserve(std::min<std::size_t>(static_cast<std::size_t>(n), 4096));  // grows with what is really read
         for (std::int32_t i = 0; i < n; ++i) out.push_back(Read(depth + 1));
         return TbsdValue::List(std::move(out));
       }

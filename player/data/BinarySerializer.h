@@ -97,7 +97,7 @@ class BinarySerializer {
   static constexpr std::uint8_t Version = 2;
   static constexpr std::size_t kMaxTypes = 127;
   // Bounds on what an image may make the reader do.
-  static constexpr std::size_t kMaxBodySize = 64u * 1024 * 1024;
+  static constexpr std::size_t kMaxBodySize = 32u * 1024 * 1024;
   static constexpr int kMaxDepth = 1000;
 
   // The image of `value` (any type the registry can box: a shared pointer to a registered
