@@ -384,9 +384,9 @@ const TypeInfo& TypeOf() {
 class TypeRegistry {
  public:
   // The process-wide registry (the binary object format and other walkers use it).
+  // There is only this one: MakeRef and ObjectCast find dynamic classes through it.
   static TypeRegistry& Global();
 
-  TypeRegistry() = default;
   TypeRegistry(const TypeRegistry&) = delete;
   TypeRegistry& operator=(const TypeRegistry&) = delete;
 
@@ -414,6 +414,7 @@ class TypeRegistry {
   void Reset();
 
  private:
+  TypeRegistry() = default;
   void AddLocked(const TypeInfo& type);
   mutable std::mutex mutex_;
   std::vector<const TypeInfo*> order_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "base/TypeRegistry.h"
@@ -28,6 +27,17 @@ class CommandTypes : public ::testing::Test {
   }
   void TearDown() override { base::TypeRegistry::Global().Reset(); }
 };
+
+// 36 characters: lower-case hex in groups of 8-4-4-4-12.
+bool IsGuidText(const std::string& s) {
+  if (s.size() != 36) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = s[i];
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
 
 struct Row {
   const char* storedName;
@@ -146,10 +156,9 @@ TEST_F(CommandTypes, CommandTypes_ChoicePropertiesGoThroughPrivateSlots) {
 }
 
 TEST_F(CommandTypes, CommandTypes_ConstructorDefaults) {
-  const std::regex guid("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
   Commands::Scene2D::MoveObjectXY a, b;
   ASSERT_TRUE(a.id && b.id);
-  EXPECT_TRUE(std::regex_match(*a.id, guid));
+  EXPECT_TRUE(IsGuidText(*a.id));
   EXPECT_NE(a.id, b.id);
   EXPECT_EQ(a.startTime, 0.0f);
   EXPECT_EQ(a.scale, 1.0f);
@@ -159,8 +168,8 @@ TEST_F(CommandTypes, CommandTypes_ConstructorDefaults) {
   Chapter chapter;
   Chapter::CommandState state;
   ASSERT_TRUE(chapter.id && state.id);
-  EXPECT_TRUE(std::regex_match(*chapter.id, guid));
-  EXPECT_TRUE(std::regex_match(*state.id, guid));
+  EXPECT_TRUE(IsGuidText(*chapter.id));
+  EXPECT_TRUE(IsGuidText(*state.id));
   EXPECT_FALSE(chapter.states.has_value());
 
   Commands::Scene2D::SetObjectColor color;
