@@ -54,7 +54,7 @@ std::optional<HttpUrl> ParseHttpUrl(std::string_view text) {
         url.port = -1;
       }
       if ((url.scheme == "http" || url.scheme == "https") && !url.host.empty() && url.port > 0) {
-        if (url.path.empty()) url.path = "/";
+        if (url.path.empty()) url.path.push_back('/');
         out = std::move(url);
       }
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "base/Codecs.h"
@@ -42,9 +43,16 @@ Pool& ThePool() {
   return pool;
 }
 
+// Page-aligned: the kernel copies file pages into it, and a destination that sits a few bytes
+// past a page boundary (as a plain large allocation does) makes that copy several times slower.
+constexpr std::size_t kArrayAlignment = 4096;
+
 std::shared_ptr<std::uint8_t[]> NewArray(std::size_t n) {
   ++ThePool().allocations;
-  return std::shared_ptr<std::uint8_t[]>(std::make_unique_for_overwrite<std::uint8_t[]>(n ? n : 1));
+  auto* raw = static_cast<std::uint8_t*>(::operator new(n ? n : 1, std::align_val_t{kArrayAlignment}));
+  return std::shared_ptr<std::uint8_t[]>(raw, [](std::uint8_t* p) {
+    ::operator delete(p, std::align_val_t{kArrayAlignment});
+  });
 }
 
 // Reads exactly `size` bytes; false on any error or a file that ended early.
@@ -550,7 +558,9 @@ std::optional<std::unordered_map<std::string, std::string>> WebResourceProvider:
       if (ec) return;
       if (fs::is_directory(st)) {
         dirs.push_back(it->path());
-      } else if (fs::is_regular_file(it->status(ec)) && !ec) {
+      } else if (fs::is_regular_file(st)) {
+        files.push_back(it->path());
+      } else if (fs::is_symlink(st) && fs::is_regular_file(it->status(ec)) && !ec) {
         files.push_back(it->path());
       }
     }
