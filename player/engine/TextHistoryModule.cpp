@@ -1,0 +1,55 @@
+#include "player/engine/TextHistoryModule.h"
+
+#include "player/data/UserDataStore.h"
+#include "player/engine/Engine.h"
+#include "player/engine/LineBreaker.h"
+#include "player/engine/Timeline.h"
+#include "player/engine/TypewriterText.h"
+#include "player/engine/commands/UI/Text.h"
+
+namespace Corvanta::Player {
+
+int TextHistoryModule::LineLength = 18;
+
+void TextHistoryModule::Prepare(const CommandArray&, const std::shared_ptr<AssetCache>&) {
+  committed_ += pending_;
+  pending_.clear();
+}
+
+bool TextHistoryModule::Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) {
+  if (auto text = std::dynamic_pointer_cast<Commands::UI::Text>(command)) {
+    timeline.AddEvent(std::nullopt, text->startTime,
+                      [this, text](float) { AddLine(text->speaker, text->text, text->disableTyping); });
+  }
+  return false;
+}
+
+void TextHistoryModule::Begin(Timeline&, const CommandArray&, const std::shared_ptr<AssetCache>&) { pending_.clear(); }
+
+void TextHistoryModule::AddLine(const base::NullableString& speaker, const base::NullableString& text,
+                                bool disableTyping) {
+  if (disableTyping && text == lastText_) return;
+  lastText_ = text;
+  const std::string who = base::OrEmpty(Engine::SubstituteVariables(speaker));
+  const std::string what = base::OrEmpty(Engine::SubstituteVariables(text));
+  std::string line = who.empty() ? what : who + ": " + what;
+  if (wrapLines && LineLength > 0) line = LineBreaker::Wrap(TypewriterText(line).PlainText(), LineLength);
+  pending_ += line;
+  pending_ += '\n';
+}
+
+void TextHistoryModule::LoadHistory(const base::NullableString& key) {
+  saveKey_ = key;
+  committed_.clear();
+  auto stored = UserDataStore::ReadText(key);
+  if (stored && !stored->empty()) committed_ += *stored;
+}
+
+void TextHistoryModule::SaveHistory() { UserDataStore::WriteText(saveKey_, committed_); }
+
+void TextHistoryModule::ClearHistory() {
+  committed_.clear();
+  pending_.clear();
+}
+
+}  // namespace Corvanta::Player
