@@ -1,0 +1,213 @@
+// make-demo: builds the demo drama's binary images from its readable source.
+//
+//   make-demo SOURCE_DIR OUTPUT_DIR
+//
+// SOURCE_DIR/drama.json is the drama data (Corvanta.Player.Drama.DramaData); each chapter entry
+// names its script source with "$source" (a chapter JSON file in SOURCE_DIR) and its image
+// with "path". The output is OUTPUT_DIR/drama.dat and one image per chapter at its path.
+//
+// JSON objects map onto the registered classes member by member (by stored member name). An
+// object's class is its member's declared class unless "$type" names one: a full name, or a
+// name under "Corvanta.Player.Commands." ("UI.Text", "Expression"). An object whose class has
+// an "id" member and whose JSON gives none gets "<file>-<i>-<j>..." from its list positions, so
+// that the same source always gives the same bytes. Unknown classes or members are errors.
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/TypeRegistry.h"
+#include "platform/FileSystem.h"
+#include "player/data/BinarySerializer.h"
+#include "player/data/DramaData.h"
+#include "player/data/DramaDataLoader.h"
+#include "player/engine/commands/Chapter.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Corvanta::Player::BinarySerializer;
+using Corvanta::Player::Chapter;
+using Corvanta::Player::Drama::DramaData;
+
+class SourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+Json ReadJson(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SourceError("cannot read " + path);
+  try {
+    return Json::parse(in);
+  } catch (const std::exception& e) {
+    throw SourceError(path + ": " + e.what());
+  }
+}
+
+const base::TypeInfo& ClassOf(const Json& j, const base::TypeInfo* declared, const std::string& where) {
+  if (j.contains("$type")) {
+    const std::string name = j.at("$type").get<std::string>();
+    const auto& registry = base::TypeRegistry::Global();
+    const base::TypeInfo* t = registry.Find(name);
+    if (!t) t = registry.Find("Corvanta.Player.Commands." + name);
+    if (!t) throw SourceError(where + ": unknown class " + name);
+    if (declared && !t->IsA(*declared)) throw SourceError(where + ": " + name + " is not a " + declared->FullName());
+    return *t;
+  }
+  if (!declared) throw SourceError(where + ": \"$type\" is needed here");
+  return *declared;
+}
+
+base::Value ToValue(const Json& j, const base::TypeDesc& type, const std::string& where);
+
+// "ch1.states-0.commands-3" (the place in the source) gives the id "ch1-0-3".
+std::string IdFrom(const std::string& where) {
+  std::string id;
+  bool inName = false;
+  for (char c : where) {
+    if (c == '.') inName = true;
+    else if (c == '-') inName = false;
+    if (!inName) id += c;
+  }
+  return id;
+}
+
+base::Value ToObject(const Json& j, const base::TypeInfo* declared, const std::string& where) {
+  if (!j.is_object()) throw SourceError(where + ": an object is expected");
+  const base::TypeInfo& type = ClassOf(j, declared, where);
+  if (type.IsAbstract()) throw SourceError(where + ": " + type.FullName() + " is abstract");
+  base::ObjectRef ref = type.Create();
+  for (const auto& [key, value] : j.items()) {
+    if (!key.empty() && key[0] == '$') continue;
+    const base::MemberInfo* member = type.FindMember(key);
+    if (!member) throw SourceError(where + ": " + type.FullName() + " has no member " + key);
+    if (!member->Set(ref.ptr.get(), ToValue(value, *member->type, where + "." + key)))
+      throw SourceError(where + "." + key + ": the value does not fit " + member->type->Name());
+  }
+  if (!j.contains("id")) {
+    if (const base::MemberInfo* id = type.FindMember("id"); id && id->type->kind == base::TypeKind::String)
+      id->Set(ref.ptr.get(), base::Value(IdFrom(where)));
+  }
+  return base::Value(ref);
+}
+
+base::Value ToValue(const Json& j, const base::TypeDesc& type, const std::string& where) {
+  if (j.is_null()) {
+    if (!type.nullable) throw SourceError(where + ": null is not allowed");
+    return base::Value();
+  }
+  switch (type.kind) {
+    case base::TypeKind::Bool:
+      if (!j.is_boolean()) break;
+      return base::Value(j.get<bool>());
+    case base::TypeKind::Int32:
+      if (!j.is_number_integer()) break;
+      return base::Value(j.get<std::int32_t>());
+    case base::TypeKind::UInt32:
+      if (!j.is_number_unsigned()) break;
+      return base::Value(j.get<std::uint32_t>());
+    case base::TypeKind::Int64:
+      if (!j.is_number_integer()) break;
+      return base::Value(j.get<std::int64_t>());
+    case base::TypeKind::UInt64:
+      if (!j.is_number_unsigned()) break;
+      return base::Value(j.get<std::uint64_t>());
+    case base::TypeKind::Float:
+      if (!j.is_number()) break;
+      return base::Value(j.get<float>());
+    case base::TypeKind::Double:
+      if (!j.is_number()) break;
+      return base::Value(j.get<double>());
+    case base::TypeKind::String:
+      if (!j.is_string()) break;
+      return base::Value(j.get<std::string>());
+    case base::TypeKind::Enum:
+      if (j.is_number_integer()) return base::Value(j.get<std::int32_t>());
+      if (j.is_string()) {
+        if (auto v = type.enumTable->Find(j.get<std::string>())) return base::Value(*v);
+        throw SourceError(where + ": " + std::string(type.enumTable->fullName) + " has no member " +
+                          j.get<std::string>());
+      }
+      break;
+    case base::TypeKind::Object:
+      return ToObject(j, type.ObjectType(), where);
+    case base::TypeKind::List: {
+      if (!j.is_array()) break;
+      base::ValueList list;
+      for (std::size_t i = 0; i < j.size(); ++i)
+        list.push_back(ToValue(j[i], *type.element, where + "-" + std::to_string(i)));
+      return base::Value(std::move(list));
+    }
+    case base::TypeKind::Dict: {
+      if (!j.is_object() || type.key->kind != base::TypeKind::String) break;
+      base::ValueDict dict;
+      for (const auto& [k, v] : j.items()) dict.emplace_back(base::Value(k), ToValue(v, *type.element, where + "." + k));
+      return base::Value(std::move(dict));
+    }
+  }
+  throw SourceError(where + ": expected " + type.Name());
+}
+
+template <class T>
+std::shared_ptr<T> Build(const Json& j, const std::string& where) {
+  base::Value v = ToObject(j, &base::TypeOf<T>(), where);
+  auto out = base::ObjectCast<T>(*v.AsObject());
+  if (!out) throw SourceError(where + ": not a " + base::TypeOf<T>().FullName());
+  return out;
+}
+
+template <class T>
+void Write(const std::shared_ptr<T>& value, const std::string& path) {
+  auto bytes = BinarySerializer::Serialize(value);
+  if (!bytes) throw SourceError("cannot serialize " + path);
+  if (!platform::WriteAllBytesAtomic(path, *bytes)) throw SourceError("cannot write " + path);
+}
+
+// Chapter image paths come from the source: they must stay inside the output folder.
+bool SafeRelativePath(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos) return false;
+  std::stringstream parts(path);
+  std::string part;
+  while (std::getline(parts, part, '/'))
+    if (part.empty() || part == "." || part == "..") return false;
+  return true;
+}
+
+void MakeDemo(const std::string& source, const std::string& output) {
+  Json drama = ReadJson(source + "/drama.json");
+  for (auto& episode : drama.value("episodes", Json::array())) {
+    for (auto& entry : episode.value("chapters", Json::array())) {
+      const std::string file = entry.value("$source", "");
+      const std::string path = entry.value("path", "");
+      if (file.empty() || !SafeRelativePath(file) || !SafeRelativePath(path))
+        throw SourceError("drama.json: every chapter needs a relative \"$source\" and \"path\"");
+      const std::string stem = file.substr(0, file.rfind('.'));
+      auto chapter = Build<Chapter>(ReadJson(source + "/" + file), stem);
+      Write(chapter, output + "/" + path);
+    }
+  }
+  Write(Build<DramaData>(drama, "drama"), output + "/drama.dat");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: make-demo SOURCE_DIR OUTPUT_DIR\n";
+    return 1;
+  }
+  Corvanta::Player::Drama::DramaDataLoader::RegisterTypes();
+  try {
+    MakeDemo(argv[1], argv[2]);
+  } catch (const std::exception& e) {
+    std::cerr << "make-demo: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
