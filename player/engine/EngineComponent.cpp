@@ -1,0 +1,9 @@
+#include "player/engine/EngineComponent.h"
+
+#include "platform/App.h"
+
+namespace Corvanta::Player {
+
+void EngineComponent::Update() { engine_.Update(platform::App::Current().clock().deltaTime()); }
+
+}  // namespace Corvanta::Player
