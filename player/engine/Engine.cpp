@@ -323,10 +323,9 @@ void Engine::JumpTo(const base::NullableString& id, bool playing, Callback onRea
     return;
   }
   if (!e->passes_.empty()) {
-    // Asked for from inside a timeline callback: cancel the running pass and carry the jump
-    // out once the outermost timeline call has returned.
-    // A state label replaces the timeline in play, so the pass playing it ends at once (a
-    // cleared timeline stops its pass and writes nothing back).
+    // Asked for from inside a timeline callback: the jump is carried out once the outermost
+    // timeline call has returned. A state label replaces the timeline in play, so the pass
+    // playing it is ended at once (a cleared timeline stops its pass and writes nothing back).
     if (e->IsStateLabel(id) && e->passes_.back().timeline == e->currentTimeline_) e->currentTimeline_->Clear();
     e->deferredJumps_.push_back({id, playing, std::move(onReady)});
     return;

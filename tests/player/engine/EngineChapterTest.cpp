@@ -98,6 +98,12 @@ TEST_F(EngineChapter, Engine_ResetCancelsAPendingPreparation) {
   Engine::Load("s1", nullptr);
   ASSERT_TRUE(Engine::Preparing());
   log.clear();
+  // While a preparation is pending, loads and jumps only call back.
+  int callbacks = 0;
+  Engine::Load("a1", [&] { ++callbacks; });
+  Engine::JumpTo("s1", true, [&] { ++callbacks; });
+  EXPECT_EQ(callbacks, 2);
+  EXPECT_TRUE(log.empty());
 
   Engine::Reset();
   EXPECT_TRUE(Engine::Preparing());  // the reset's own (empty) state is loading now
