@@ -38,9 +38,10 @@ class Transform {
   // The world scale as far as one vector can hold it: exact without skew, approximate with
   // rotated non-uniform parents.
   Vector3 lossyScale() const;
+  // The rotation part of the chain alone (product of every level's Euler rotation).
+  Matrix4x4 WorldRotation() const;
 
  private:
-  Matrix4x4 WorldRotation() const;
   GameObject* owner_;
 };
 

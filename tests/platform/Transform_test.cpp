@@ -29,6 +29,7 @@ TEST_F(Transform_World, ChainOfTranslateRotateScale) {
   ExpectNear(child->transform().TransformPoint({0, 1, 0}), {8, 22, 6});
   ExpectNear(child->transform().InverseTransformPoint({8, 22, 6}), {0, 1, 0});
   ExpectNear(child->transform().lossyScale(), {2, 2, 1});
+  ExpectNear(child->transform().WorldRotation().MultiplyVector({1, 0, 0}), {0, 1, 0});
 
   // Euler order: z, then x, then y.
   GameObject* r = GameObject::Create("r");
