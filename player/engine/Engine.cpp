@@ -90,8 +90,9 @@ Engine::~Engine() {
 Engine* Engine::instance() { return instance_; }
 
 std::vector<Engine::ModuleEntry>& Engine::Registry() {
-  static std::vector<ModuleEntry> modules;
-  return modules;
+  // Never destroyed: a module that outlives main (a static) still leaves it safely.
+  static auto* modules = new std::vector<ModuleEntry>();
+  return *modules;
 }
 
 void Engine::ResetStatics() {

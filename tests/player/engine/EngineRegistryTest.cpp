@@ -87,11 +87,17 @@ TEST_F(EngineRegistry, Engine_ModuleFailuresAreIsolated) {
   a.throwOnApply = "bad";
   a.handles = {"bad", "good"};
   b.handles = {"bad"};
-  Engine::SetChapter(MakeChapter("ch", {{"s1", {Cmd("bad"), Cmd("good")}}}), nullptr);
+  b.onApply = [](Timeline& timeline, const CommandPtr& command) {
+    if (command->id != "boom") return false;
+    timeline.AddEvent(command->id, command->startTime, [](float) { throw std::runtime_error("callback failed"); });
+    return true;
+  };
+  Engine::SetChapter(MakeChapter("ch", {{"s1", {Cmd("bad"), Cmd("boom"), Cmd("good")}}}), nullptr);
   Engine::Load("s1", nullptr);
   EXPECT_EQ(capture.Count(base::LogLevel::Error, "Prepare of"), 2);  // the reset's and s1's
   EXPECT_EQ(capture.Count(base::LogLevel::Error, "Apply of command bad"), 1);
-  // B still handled "bad", and A went on with "good".
+  EXPECT_EQ(capture.Count(base::LogLevel::Error, "'boom' failed"), 1);
+  // B still handled "bad", the failing callback stopped nothing, and A went on with "good".
   EXPECT_EQ(Only(log, "Fire"), (Log{"Fire B bad", "Fire A good"}));
 }
 
