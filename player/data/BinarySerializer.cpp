@@ -121,10 +121,15 @@ TbsdReadStream::TbsdReadStream(base::Bytes owned, base::ByteSpan view)
     : owned_(std::move(owned)), body_(view), cursor_(view) {}
 
 bool TbsdReadStream::ReadTables(const std::function<void(const std::string&)>& report) {
-  const std::int32_t count = cursor_.ReadCount(2);
+  const std::int32_t count = cursor_.ReadInt32();
+  if (count < 0) throw TbsdError("BinarySerializer: negative count " + std::to_string(count));
   if (static_cast<std::size_t>(count) > BinarySerializer::kMaxTypes) {
     report("unimplemented extended types " + std::to_string(count) + " > 127\n");
     return false;
+  }
+  // Each entry takes at least its name's length byte and its member count.
+  if (static_cast<std::size_t>(count) > cursor_.Left() / 2) {
+    throw TbsdError("BinarySerializer: unexpected end of data");
   }
   types_.resize(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
