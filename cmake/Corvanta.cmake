@@ -11,7 +11,8 @@ if(SANITIZE)
   target_link_options(corvanta_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(FUZZ)
-  target_compile_options(corvanta_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  # clang 14 cannot emit coroutine frames with the "function" check and coverage together.
+  target_compile_options(corvanta_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function)
   target_link_options(corvanta_flags INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -32,14 +32,14 @@ TEST(LruCache_Order, ReAddReplacesAndMovesToFront) {
 
 TEST(LruCache_Order, MissesAndNullKeysChangeNothing) {
   LruCache<std::shared_ptr<int>> cache(0);
-  for (int i = 0; i < 100; ++i) cache.Add("k" + std::to_string(i), std::make_shared<int>(i));
+  for (int i = 0; i < 100; ++i) cache.Add(std::to_string(i) + "k", std::make_shared<int>(i));
   EXPECT_EQ(cache.Count(), 100u) << "limit 0 never drops";
   const Keys before = cache.Keys();
   EXPECT_EQ(cache.Get("missing"), nullptr);
   EXPECT_EQ(cache.Get(std::nullopt), nullptr);
   cache.Add(std::nullopt, std::make_shared<int>(1));
   EXPECT_EQ(cache.Keys(), before);
-  EXPECT_EQ(cache.Get("K1"), nullptr) << "keys are case-sensitive";
+  EXPECT_EQ(cache.Get("1K"), nullptr) << "keys are case-sensitive";
   cache.Clear();
   EXPECT_EQ(cache.Count(), 0u);
 }
