@@ -35,7 +35,9 @@ struct ResourceDownloader::Job {
   FailureCallback onFailure;
   std::optional<platform::HttpResponse> response;
   platform::HttpRequestId requestId = 0;
+  std::shared_ptr<int> counter;
   bool counted = false;
+  bool delivered = false;
   bool followRedirects = true;
 };
 
@@ -99,18 +101,25 @@ void ResourceDownloader::Start(std::shared_ptr<Job> job) {
 }
 
 platform::Routine ResourceDownloader::Run(ResourceDownloader* self, std::shared_ptr<Job> job) {
-  // Cancels the transfer if the routine is stopped before it completes (its owner went away).
+  job->counter = self->running_;
+  // For a routine stopped before it has delivered: counts the job out, cancels its transfer
+  // and reports the failure in the next frame.
   struct Guard {
-    Job& job;
+    std::shared_ptr<Job> job;
     ~Guard() {
-      if (job.requestId != 0 && !job.response) platform::HttpClient::Shared().Cancel(job.requestId);
+      if (job->counted) --*job->counter;
+      if (job->delivered) return;
+      if (job->requestId != 0) platform::HttpClient::Shared().Cancel(job->requestId);
+      platform::App::Current().Post([job = job] {
+        if (job->onFailure) job->onFailure("the download was stopped");
+      });
     }
-  } guard{*job};
+  } guard{job};
 
   if (job->limit >= 1) {
-    while (self->running_ > job->limit) co_await platform::NextFrame();
+    while (*job->counter > job->limit) co_await platform::NextFrame();
   }
-  ++self->running_;
+  ++*job->counter;
   job->counted = true;
   platform::HttpRequest request;
   request.url = job->url;
@@ -123,6 +132,7 @@ platform::Routine ResourceDownloader::Run(ResourceDownloader* self, std::shared_
                                                        });
   while (!job->response) co_await platform::NextFrame();
 
+  job->delivered = true;
   platform::HttpResponse response = std::move(*job->response);
   try {
     if (response.Succeeded()) {
@@ -133,7 +143,8 @@ platform::Routine ResourceDownloader::Run(ResourceDownloader* self, std::shared_
   } catch (const std::exception& e) {
     base::LogError(std::string("ResourceDownloader: a completion callback threw: ") + e.what());
   }
-  --self->running_;
+  --*job->counter;
+  job->counted = false;
 }
 
 }  // namespace Corvanta::Player

@@ -8,6 +8,8 @@
 // Two kinds of request keep separate counts: base-address downloads (`ForUriProviders`) and
 // the web provider's requests with headers (`ForWebRequests`). Everything runs on the main
 // thread; callbacks come from the frame loop, never from inside the call that started them.
+// A request whose routine is stopped before it completes (its object was destroyed, say by a
+// scene change) is cancelled and fails in the next frame, so no caller waits forever.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,7 +47,7 @@ class ResourceDownloader final : public platform::Component {
 
   Kind kind() const { return kind_; }
   // Requests counted as running now.
-  int running() const { return running_; }
+  int running() const { return *running_; }
 
   struct Job;
 
@@ -55,7 +57,8 @@ class ResourceDownloader final : public platform::Component {
   void Start(std::shared_ptr<Job> job);
 
   Kind kind_;
-  int running_ = 0;
+  // Shared with the running jobs, so that a job stopped with its routine counts itself out.
+  std::shared_ptr<int> running_ = std::make_shared<int>(0);
 };
 
 }  // namespace Corvanta::Player

@@ -124,6 +124,30 @@ TEST_F(Uri_Download, AtMostLimitPlusOneRunAtOnce) {
   EXPECT_EQ(ResourceDownloader::ForUriProviders().running(), 0);
 }
 
+// Destroying the downloader's object (a scene change) fails what it was running instead of
+// leaving the callers waiting; the next download gets a fresh downloader.
+TEST_F(Uri_Download, DestroyedDownloaderFailsItsRunningDownloads) {
+  testing_http::RawTestServer silent({""});
+  testing_http::RawTestServer answering(
+      {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"});
+  UriResourceProvider provider;
+  std::optional<std::optional<base::Bytes>> got;
+  provider.LoadDataImplementation(silent.Url("/x"), ResourceProvider::BytesCallback(
+                                                         [&](std::optional<base::Bytes> b) { got = std::move(b); }));
+  TickUntil([&] { return !silent.Requests().empty(); }, 2s);
+  platform::Destroy(&ResourceDownloader::ForUriProviders().gameObject());
+  EXPECT_TRUE(TickUntil([&] { return got.has_value(); }, 2s));
+  EXPECT_FALSE(got->has_value());
+
+  got.reset();
+  provider.LoadDataImplementation(answering.Url("/y"), ResourceProvider::BytesCallback(
+                                                           [&](std::optional<base::Bytes> b) { got = std::move(b); }));
+  EXPECT_TRUE(TickUntil([&] { return got.has_value(); }, 5s));
+  ASSERT_TRUE(got->has_value());
+  EXPECT_EQ(std::string((*got)->begin(), (*got)->end()), "ok");
+  EXPECT_EQ(ResourceDownloader::ForUriProviders().running(), 0);
+}
+
 TEST_F(Uri_Download, SharedDownloaderLivesOnItsNamedObject) {
   ResourceDownloader& uri = ResourceDownloader::ForUriProviders();
   ResourceDownloader& web = ResourceDownloader::ForWebRequests();
