@@ -1,5 +1,6 @@
 // tbsd.read_chapter: LoadChapter of a zlib image of a synthetic chapter (50 states of 400
-// commands each) against zlib inflating the same body alone, into a buffer of the known size.
+// commands each, every command with its own GUID id) against zlib inflating the same body
+// alone, into a buffer of the known size. Freeing the chapter read is left out of the time.
 // tbsd.write_chapter: Serialize of that chapter (zlib, default level) against zlib deflating
 // the same body alone at the same level.
 #include <zlib.h>
@@ -122,6 +123,10 @@ void ReadChapter(benchmark::State& state) {
     auto chapter = Drama::DramaDataLoader::LoadChapter(image);
     if (!chapter || chapter->states->size() != 50) state.SkipWithError("chapter not read");
     benchmark::DoNotOptimize(chapter.get());
+    // Freeing the chapter is not part of reading it.
+    state.PauseTiming();
+    chapter.reset();
+    state.ResumeTiming();
   }
 }
 
