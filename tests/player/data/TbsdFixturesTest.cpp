@@ -204,6 +204,20 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
          EXPECT_TRUE(As<Commands::UI::Text>(cmds[0]));
        },
        {"type not found: Corvanta.Player.Commands.Teleport"}},
+      {"mixed_commands.tbsd",
+       [](const base::Bytes& b, const Player::DeserializeOptions*) {
+         // Through the chapter loader the unknown command keeps its place, id and start time.
+         auto c = DramaDataLoader::LoadChapter(b);
+         ASSERT_TRUE(c && c->states && (*c->states)[0]->commands);
+         const auto& cmds = *(*c->states)[0]->commands;
+         ASSERT_EQ(cmds.size(), 4u);
+         auto unknown = As<UnknownCommand>(cmds[2]);
+         ASSERT_TRUE(unknown);
+         EXPECT_EQ(unknown->id, "t1");
+         EXPECT_EQ(unknown->startTime, 2.5f);
+         EXPECT_TRUE(As<Commands::Jump>(cmds[3]));
+       },
+       {}},
       {"pool256.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
          auto l = BinarySerializer::Deserialize<base::NullableList<std::string>>(b, o);
