@@ -134,8 +134,8 @@ base::Bytes WithPrefix(std::initializer_list<std::uint8_t> head, std::size_t siz
 }
 template <std::size_t N>
 base::Bytes Text(const char (&s)[N], std::size_t size = 32) {
-  base::Bytes b(s, s + N - 1);
-  b.resize(std::max(size, b.size()), 0);
+  base::Bytes b(std::max(size, N - 1), 0);
+  for (std::size_t i = 0; i + 1 < N; ++i) b[i] = static_cast<std::uint8_t>(s[i]);
   return b;
 }
 base::Bytes Tga(std::uint8_t colourMapType, std::uint8_t depth, std::size_t size = 18) {
