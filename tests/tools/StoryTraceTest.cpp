@@ -146,6 +146,7 @@ struct Reading {
   std::vector<std::string> args;
   const char* expected;  // under tests/fixtures/story-trace/
 };
+void PrintTo(const Reading& r, std::ostream* os) { *os << r.name; }
 
 class StoryTrace_Demo : public StoryTrace, public ::testing::WithParamInterface<Reading> {};
 

@@ -80,6 +80,7 @@ struct AutoDelayCase {
   float textSpeed;
   float expectedSeconds;  // reading delay
 };
+void PrintTo(const AutoDelayCase& c, std::ostream* os) { *os << c.name; }
 
 class Content_AutoDelay : public ContentFixture, public ::testing::WithParamInterface<AutoDelayCase> {};
 
@@ -151,11 +152,12 @@ TEST_F(Content_Play, ChoicesBlockTapsAndGoThroughTheListener) {
   Play(MakeChapter("ch", {{"s1",
                            {Expr("e1", "name = \"Ann\""), Text("t1", "", "Pick one."),
                             Choice("c1", "Go with <variable=name/>", "s2"), Choice("c2", "Hidden", "s2", "flag"),
-                            Choice("c3", "Stay", "t9"), Wait("w1", ""), Text("t9", "", "Stayed."), Wait("w9", "")}},
+                            Choice("c3", "Stay", "t9"), Premium("c4", "Buy the key", "s2", "key_pack"), Wait("w1", ""),
+                            Text("t9", "", "Stayed."), Wait("w9", "")}},
                           {"s2", {Text("t2", "", "Went."), Wait("w2", "")}}}));
   Frames(30);
-  EXPECT_EQ(Only(view.log, "AddQuestion"),
-            (Log{"AddQuestion Go with Ann|choice_ch_0_0", "AddQuestion Stay|choice_ch_0_2"}));
+  EXPECT_EQ(Only(view.log, "AddQuestion"), (Log{"AddQuestion Go with Ann|choice_ch_0_0", "AddQuestion Stay|choice_ch_0_2",
+                                               "AddQuestion Buy the key|key_pack"}));
   EXPECT_TRUE(content->BlocksInput());
   ClearLogs();
   Tap();
@@ -169,6 +171,11 @@ TEST_F(Content_Play, ChoicesBlockTapsAndGoThroughTheListener) {
   Frame();
   EXPECT_EQ(listener.log, (Log{"CanChoose c1 s2 choice_ch_0_0"}));
   EXPECT_TRUE(content->questionsShown());
+
+  // A premium choice goes through the listener with its own purchase id.
+  listener.log.clear();
+  view.questions[2].onChoice();
+  EXPECT_EQ(listener.log, (Log{"CanChoose c4 s2 key_pack"}));
 
   listener.canChoose = nullptr;
   view.questions[0].onChoice();
@@ -246,6 +253,7 @@ struct YesNoCase {
   const char* no;
   const char* expectedLine;  // null: the story stays at the popup
 };
+void PrintTo(const YesNoCase& c, std::ostream* os) { *os << c.name; }
 
 class Content_YesNo : public ContentFixture, public ::testing::WithParamInterface<YesNoCase> {};
 

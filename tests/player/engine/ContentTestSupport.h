@@ -158,6 +158,14 @@ inline CommandPtr Choice(const std::string& id, const std::string& text, const s
   if (!condition.empty()) c->condition = condition;
   return c;
 }
+inline CommandPtr Premium(const std::string& id, const std::string& text, const std::string& next,
+                          const std::string& purchaseID) {
+  auto c = Make<UI::PremiumChoice>(id, 0);
+  c->text(text);
+  c->nextID = next;
+  c->purchaseID(purchaseID);
+  return c;
+}
 inline CommandPtr Popup(const std::string& id, const std::string& title, const std::string& text, float at = 0) {
   auto c = Make<UI::Popup>(id, at);
   c->title = title;
