@@ -159,30 +159,9 @@ struct HttpClient::Transfer {
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    std::string_view line(data, n);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    if (line.starts_with("HTTP/")) {
-      // A new response (a redirect, or an interim 1xx): its fields replace the earlier ones.
-      t->response.headers.Clear();
-      t->response.body.clear();
-      return n;
-    }
-    if (line.empty()) return n;
-    if ((line.front() == ' ' || line.front() == '\t') && !t->response.headers.empty()) {
-      // Obsolete line folding continues the previous field.
-      std::string_view more = line;
-      while (!more.empty() && (more.front() == ' ' || more.front() == '\t')) more.remove_prefix(1);
-      t->response.headers.AppendToLast(" ");
-      t->response.headers.AppendToLast(more);
-      return n;
-    }
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return n;
-    std::string_view name = line.substr(0, colon);
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    t->response.headers.Add(std::string(name), std::string(value));
+    // A new status line is a new response (a redirect, or an interim 1xx): its fields and
+    // body replace the earlier ones.
+    if (t->response.headers.AddResponseLine(std::string_view(data, n))) t->response.body.clear();
     return n;
   }
 

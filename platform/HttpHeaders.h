@@ -27,6 +27,11 @@ class HttpHeaders {
   const std::string* Find(std::string_view name) const;
   bool Has(std::string_view name) const { return Find(name) != nullptr; }
   void Clear() { fields_.clear(); }
+  // Reads one line of a response head as it arrives (CR LF optional). A status line
+  // ("HTTP/...") starts a new response: the fields so far are dropped and true is returned.
+  // Field lines are added with surrounding blanks trimmed, folded lines continue the last
+  // field, and anything else is ignored.
+  bool AddResponseLine(std::string_view line);
   // Continues the value of the last field (a folded header line); nothing when empty.
   void AppendToLast(std::string_view more) {
     if (!fields_.empty()) fields_.back().second.append(more);

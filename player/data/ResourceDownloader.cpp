@@ -76,7 +76,7 @@ void ResourceDownloader::Download(std::string address, int limit, BodyCallback c
     base::LogWarning("ResourceDownloader: download of " + url + " failed: " + error);
     if (*shared) (*shared)(std::nullopt);
   };
-  Start(std::move(job));
+  Launch(std::move(job));
 }
 
 void ResourceDownloader::Request(std::string url, platform::HttpHeaders headers, int limit,
@@ -89,10 +89,10 @@ void ResourceDownloader::Request(std::string url, platform::HttpHeaders headers,
   job->limit = limit;
   job->onSuccess = std::move(onSuccess);
   job->onFailure = std::move(onFailure);
-  Start(std::move(job));
+  Launch(std::move(job));
 }
 
-void ResourceDownloader::Start(std::shared_ptr<Job> job) {
+void ResourceDownloader::Launch(std::shared_ptr<Job> job) {
   if (StartRoutine(Run(this, job))) return;
   // The host object is inactive: fail in the next frame rather than never.
   platform::App::Current().Post([job] {

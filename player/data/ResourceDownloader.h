@@ -54,7 +54,7 @@ class ResourceDownloader final : public platform::Component {
  private:
   static ResourceDownloader& Shared(Kind kind);
   static platform::Routine Run(ResourceDownloader* self, std::shared_ptr<Job> job);
-  void Start(std::shared_ptr<Job> job);
+  void Launch(std::shared_ptr<Job> job);
 
   Kind kind_;
   // Shared with the running jobs, so that a job stopped with its routine counts itself out.

@@ -243,6 +243,20 @@ TEST(Http_Headers, CaseInsensitiveOrderedFields) {
   EXPECT_EQ(h.Fields()[0].first, "X-B");
   EXPECT_EQ(*h.Find("content-type"), "d");
   EXPECT_EQ(h.Find("missing"), nullptr);
+
+  HttpHeaders r;
+  EXPECT_TRUE(r.AddResponseLine("HTTP/1.1 302 Found\r\n"));
+  r.AddResponseLine("X-Old: 1\r\n");
+  EXPECT_TRUE(r.AddResponseLine("HTTP/2 200\r\n"));
+  EXPECT_FALSE(r.Has("X-Old"));
+  r.AddResponseLine("X-Long:  first part \t\r\n");
+  r.AddResponseLine("\t second part\r\n");
+  r.AddResponseLine("no colon here\r\n");
+  r.AddResponseLine("X-Empty:\r\n");
+  r.AddResponseLine("\r\n");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(*r.Find("x-long"), "first part second part");
+  EXPECT_EQ(*r.Find("X-Empty"), "");
 }
 
 }  // namespace
