@@ -92,8 +92,8 @@ void Content::SetActive(bool active) { gameObject().SetActive(active); }
 bool Content::Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) {
   if (!view() || !command) return false;
   // Scheduled effects run only while this module exists; the timeline may outlive it.
-  auto guard = [alive = AliveToken(), this](auto f) {
-    return [alive, this, f = std::move(f)](float) {
+  auto guard = [alive = AliveToken()](auto f) {
+    return [alive, f = std::move(f)](float) {
       if (!alive.expired()) f();
     };
   };

@@ -41,13 +41,13 @@ TEST_F(UserDataStoreTest, UserData_ReadsFilesWrittenFromTheLayout) {
   struct Case {
     const char* fixture;
     const char* backup;  // null when none
-    const char* expected;
+    std::string expected;
   } cases[] = {
       {"hello.dat", nullptr, "Hello, story! こんにちは"},
       {"empty.dat", nullptr, ""},
       {"badcrc.dat", "badcrc.dat.backup", "backup of badcrc"},
       {"truncated.dat", "truncated.dat.backup", "backup of truncated"},
-      {"padded.dat", nullptr, std::string("abc\0\0\0\0\0", 8).c_str()},
+      {"padded.dat", nullptr, std::string("abc\0\0\0\0\0", 8)},
       {"huge.dat", nullptr, "<null>"},
       {"negative.dat", nullptr, "<null>"},
       {"badcrc.dat", nullptr, "<null>"},
@@ -57,11 +57,7 @@ TEST_F(UserDataStoreTest, UserData_ReadsFilesWrittenFromTheLayout) {
     fs::remove_all(root_ + "/persistent");
     Install(c.fixture, "f.dat");
     if (c.backup) Install(c.backup, "f.dat.backup");
-    if (std::string(c.fixture) == "padded.dat") {
-      EXPECT_EQ(Text("f.dat"), std::string("abc\0\0\0\0\0", 8));
-    } else {
-      EXPECT_EQ(Text("f.dat"), c.expected);
-    }
+    EXPECT_EQ(Text("f.dat"), c.expected);
   }
 }
 
