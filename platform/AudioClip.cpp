@@ -104,8 +104,10 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::shared_ptr<AudioClipStream> st
   // Read in blocks rather than trusting the header's frame count for one allocation.
   const std::int64_t channels = info.channels;
   std::vector<float>& data = clip->data_;
+  // The frame count is SF_COUNT_MAX when the length cannot be told (a stream cut short):
+  // bound it before multiplying.
   data.reserve(static_cast<std::size_t>(
-      std::clamp<std::int64_t>(info.frames * channels, 0, std::int64_t{1} << 22)));
+      std::min<std::int64_t>(info.frames, (std::int64_t{1} << 22) / channels) * channels));
   constexpr sf_count_t kBlock = 4096;
   std::vector<float> block(static_cast<std::size_t>(kBlock * channels));
   for (;;) {

@@ -29,6 +29,11 @@ constexpr std::int64_t kMaxStreamedFrames = std::int64_t{1} << 16;
 
 }  // namespace
 
+// libvorbis 1.3.7, reached through libsndfile, keeps the header it was parsing when a damaged
+// Ogg stream fails to open (about 11 KiB per file). No handle is given back for the caller to
+// free, so the leak is the library's and not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbis.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
     base::SetLogSink([](base::LogLevel, const std::string&) {});
@@ -64,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     streamed->Destroy();
     Check(streamed->ReadFrames(block.data(), 1024) == 0);
 
-    if (promised * channels > kMaxFullSamples) continue;
+    if (promised > kMaxFullSamples / channels) continue;
     auto full = AudioClip::Create(std::make_shared<MemoryAudioClipStream>(bytes), type, "fuzz",
                                   false, &error);
     if (!full) continue;

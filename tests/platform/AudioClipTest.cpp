@@ -107,3 +107,18 @@ TEST(AudioClip_Decode, DamagedDataGivesNoClip) {
     EXPECT_FALSE(error.empty()) << c.what;
   }
 }
+
+TEST(AudioClip_Decode, OggCutInsideItsLastPageDecodesWhatIsThere) {
+  // Cut short, the stream's length cannot be told and the decoder reports the largest frame
+  // count; a full decode must still size its buffer safely and keep the frames it read.
+  base::Bytes ogg = ReadFixture("audio/tone-stereo-22050.ogg");
+  ASSERT_GT(ogg.size(), 3800u);
+  ogg.resize(3800);
+  std::string error;
+  auto clip = AudioClip::Create(std::make_shared<platform::MemoryAudioClipStream>(ogg),
+                                AudioType::OggVorbis, "cut", false, &error);
+  ASSERT_NE(clip, nullptr) << error;
+  EXPECT_EQ(clip->Channels(), 2);
+  EXPECT_LT(clip->Samples(), 22050);
+  EXPECT_EQ(clip->Data().size(), static_cast<std::size_t>(clip->Samples() * 2));
+}
