@@ -43,6 +43,15 @@ struct GuidState {
   bool seeded = false;
 };
 
+// The low `digits` nibbles of `v` as lower-case hexadecimal, most significant first.
+inline void PutHex(char* out, std::uint64_t v, int digits) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = kHex[v & 15];
+    v >>= 4;
+  }
+}
+
 GuidState& State() {
   static GuidState state;
   return state;
@@ -64,22 +73,21 @@ std::string NewGuid() {
     hi = st.rng.Next();
     lo = st.rng.Next();
   }
-  std::uint8_t b[16];
-  for (int i = 0; i < 8; ++i) {
-    b[i] = static_cast<std::uint8_t>(hi >> (56 - 8 * i));
-    b[8 + i] = static_cast<std::uint8_t>(lo >> (56 - 8 * i));
-  }
-  b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);  // version 4
-  b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(36);
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += kHex[b[i] >> 4];
-    out += kHex[b[i] & 15];
-  }
-  return out;
+  // Version 4 in the high nibble of byte 6, the RFC 4122 variant in the top bits of byte 8;
+  // then the text straight into a fixed buffer and one string made from it.
+  hi = (hi & ~std::uint64_t{0xF000}) | 0x4000;
+  lo = (lo & ~(std::uint64_t{0xC0} << 56)) | (std::uint64_t{0x80} << 56);
+  char text[36];
+  PutHex(text, hi >> 32, 8);
+  text[8] = '-';
+  PutHex(text + 9, hi >> 16, 4);
+  text[13] = '-';
+  PutHex(text + 14, hi, 4);
+  text[18] = '-';
+  PutHex(text + 19, lo >> 48, 4);
+  text[23] = '-';
+  PutHex(text + 24, lo, 12);
+  return std::string(text, sizeof text);
 }
 
 void SeedGuid(std::uint64_t seed) {
