@@ -46,6 +46,12 @@ def main() -> None:
     short = b"abc"
     padded = short + b"\0" * 5
     write("padded.dat", pack(short, length=len(padded), crc=zlib.crc32(padded)))
+    # The payload inflates to more bytes than the length field: invalid, even with a checksum
+    # that matches the first `length` bytes.
+    write("long.dat", pack(b"abcdef", length=3, crc=zlib.crc32(b"abc")))
+    write("long.dat.backup", pack(b"backup of long"))
+    # Not valid UTF-8: read as text, each bad sequence becomes U+FFFD.
+    write("badutf8.dat", pack(b"a\xffb\xc3"))
     # A header claiming a huge length for a tiny payload.
     write("huge.dat", struct.pack("<iiI", 2, 0x7FFFFFF0, 0) + b"\x03\x00")
     write("negative.dat", struct.pack("<iiI", -1, 4, 0))

@@ -5,6 +5,7 @@
 
 #include "base/Codecs.h"
 #include "base/Log.h"
+#include "base/Utf8Cursor.h"
 #include "platform/FileSystem.h"
 
 namespace Corvanta::Player {
@@ -88,7 +89,8 @@ std::optional<base::Bytes> UserDataStore::ReadBytes(const base::NullableString& 
 base::NullableString UserDataStore::ReadText(const base::NullableString& name) {
   auto bytes = ReadBytes(name);
   if (!bytes) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
+  // Decoded as UTF-8: invalid sequences become U+FFFD, as everywhere else in the program.
+  return base::SanitizeUtf8(base::AsText(*bytes));
 }
 
 bool UserDataStore::WriteBytes(const base::NullableString& name, const std::optional<base::Bytes>& bytes) {

@@ -310,6 +310,36 @@ TEST_F(TbsdFixtures, Tbsd_Loader_LegacyNames) {
       DramaDataLoader::ChapterTypeFactory("Corvanta.Player.Commands.UI.Gone")));
 }
 
+TEST_F(TbsdFixtures, Tbsd_Loader_UnknownNodeDescriptionIsANullEntry) {
+  // Only command classes fall back to a stand-in; an unknown scene object becomes null where
+  // it stands and the objects around it are read as usual.
+  const base::Bytes image =
+      BodyBuilder()
+          .Types({{"Corvanta.Player.Drama.Scene2DData", {"descriptions", "height", "layers", "width"}},
+                  {"Corvanta.Player.Scene2D.NodeDescription", {"id"}},
+                  {"Corvanta.Player.Scene2D.Hologram", {"id", "frames"}}})
+          .Pool({})
+          .Byte(0)
+          .List(3)
+          .Byte(1).Text("hero")
+          .Byte(2).Text("ghost").List(1).Text("f1")
+          .Byte(1).Text("tail")
+          .Int(20)
+          .Null()
+          .Int(10)
+          .Image();
+  const auto scene = DramaDataLoader::LoadScene2DData(image);
+  ASSERT_TRUE(scene && scene->descriptions);
+  EXPECT_EQ(scene->width, 10);
+  EXPECT_EQ(scene->height, 20);
+  const auto& d = *scene->descriptions;
+  ASSERT_EQ(d.size(), 3u);
+  ASSERT_TRUE(d[0] && d[2]);
+  EXPECT_EQ(d[0]->id, "hero");
+  EXPECT_EQ(d[1], nullptr);
+  EXPECT_EQ(d[2]->id, "tail");
+}
+
 TEST_F(TbsdFixtures, Tbsd_Loader_FailuresGiveNull) {
   EXPECT_EQ(DramaDataLoader::LoadChapter(base::ByteSpan()), nullptr);
   EXPECT_EQ(DramaDataLoader::LoadChapter(ReadFixture("truncated.tbsd")), nullptr);
