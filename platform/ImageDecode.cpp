@@ -2,9 +2,12 @@
 
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 #include <jpeglib.h>
 
 #include "platform/ImageFormats.h"
@@ -132,6 +135,170 @@ bool DecodePng(Texture& texture, base::ByteSpan bytes, std::string* error) {
   png_image_free(&image);
   if (!texture.Adopt(static_cast<int>(image.width), static_cast<int>(image.height),
                      std::move(pixels))) {
+    SetError(error, "texture cannot take the image");
+    return false;
+  }
+  return true;
+}
+
+// --- BMP ---------------------------------------------------------------------------------
+// File header (14 bytes: "BM", size, reserved, pixel offset), then an info header: the old
+// 12-byte core form (16-bit sizes, 3-byte palette entries) or the 40-byte form and its longer
+// versions (signed sizes, a negative height for top-down rows, masks from 52 bytes on).
+
+namespace {
+
+std::uint32_t Le16(base::ByteSpan b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8);
+}
+
+std::uint32_t Le32(base::ByteSpan b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// One channel taken out of a pixel by its mask and scaled to 8 bits; `fallback` for no mask.
+struct MaskChannel {
+  std::uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+
+  explicit MaskChannel(std::uint32_t m) : mask(m) {
+    if (!mask) return;
+    while (!((mask >> shift) & 1u)) ++shift;
+    while (bits < 32 - shift && ((mask >> (shift + bits)) & 1u)) ++bits;
+  }
+  std::uint8_t Get(std::uint32_t pixel, std::uint8_t fallback) const {
+    if (!mask) return fallback;
+    const std::uint32_t v = (pixel & mask) >> shift;
+    if (bits >= 8) return static_cast<std::uint8_t>(v >> (bits - 8));
+    const std::uint32_t top = (1u << bits) - 1;
+    return static_cast<std::uint8_t>((v * 255 + top / 2) / top);
+  }
+};
+
+}  // namespace
+
+bool DecodeBmp(Texture& texture, base::ByteSpan b, std::string* error) {
+  constexpr std::uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+  if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') {
+    SetError(error, "BMP: not a BMP file");
+    return false;
+  }
+  const std::uint32_t pixelOffset = Le32(b, 10);
+  const std::uint32_t headerSize = Le32(b, 14);
+  const bool core = headerSize == 12;
+  if (!core && headerSize < 40) {
+    SetError(error, "BMP: unknown header size " + std::to_string(headerSize));
+    return false;
+  }
+  if (static_cast<std::uint64_t>(14) + headerSize > b.size()) {
+    SetError(error, "BMP: header cut short");
+    return false;
+  }
+  std::int64_t width = 0, height = 0;
+  std::uint32_t bpp = 0, compression = kRgb, colours = 0;
+  if (core) {
+    width = Le16(b, 18);
+    height = Le16(b, 20);
+    bpp = Le16(b, 24);
+  } else {
+    width = static_cast<std::int32_t>(Le32(b, 18));
+    height = static_cast<std::int32_t>(Le32(b, 22));
+    bpp = Le16(b, 28);
+    compression = Le32(b, 30);
+    colours = Le32(b, 46);
+  }
+  const bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (width <= 0 || height <= 0) {
+    SetError(error, "BMP: empty image");
+    return false;
+  }
+  if (TooLarge(static_cast<unsigned>(std::min<std::int64_t>(width, UINT32_MAX)),
+               static_cast<unsigned>(std::min<std::int64_t>(height, UINT32_MAX)))) {
+    SetError(error, SizeError(static_cast<unsigned>(width), static_cast<unsigned>(height)));
+    return false;
+  }
+  const bool paletted = bpp == 1 || bpp == 4 || bpp == 8;
+  if (!paletted && bpp != 16 && bpp != 24 && bpp != 32) {
+    SetError(error, "BMP: unsupported depth of " + std::to_string(bpp) + " bits");
+    return false;
+  }
+  const bool masked = compression == kBitFields || compression == kAlphaBitFields;
+  if (compression != kRgb && !(masked && (bpp == 16 || bpp == 32))) {
+    SetError(error, "BMP: compression " + std::to_string(compression) + " is not supported");
+    return false;
+  }
+
+  // Masks: in the header from 52 bytes on, else (bit-field images) right after it.
+  std::uint32_t masks[4] = {0, 0, 0, 0};
+  std::size_t afterHeader = 14 + headerSize;
+  if (masked) {
+    const int count = compression == kAlphaBitFields ? 4 : 3;
+    std::size_t at = 54;
+    if (headerSize < 40 + 4u * static_cast<unsigned>(count)) {
+      at = afterHeader;
+      afterHeader += 4u * static_cast<unsigned>(count);
+    }
+    if (at + 4u * static_cast<unsigned>(count) > b.size()) {
+      SetError(error, "BMP: bit masks cut short");
+      return false;
+    }
+    for (int i = 0; i < count; ++i) masks[i] = Le32(b, at + 4u * static_cast<unsigned>(i));
+    if (headerSize >= 56) masks[3] = Le32(b, 66);
+  } else if (bpp == 16) {
+    masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+  } else if (bpp == 32) {
+    masks[0] = 0x00FF0000, masks[1] = 0x0000FF00, masks[2] = 0x000000FF;  // 4th byte unused
+  }
+
+  std::vector<Color32> palette;
+  if (paletted) {
+    const std::uint32_t most = 1u << bpp;
+    const std::uint32_t count = colours == 0 || colours > most ? most : colours;
+    const std::size_t entry = core ? 3 : 4;
+    if (afterHeader + count * entry > b.size()) {
+      SetError(error, "BMP: palette cut short");
+      return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::size_t at = afterHeader + i * entry;
+      palette.push_back({b[at + 2], b[at + 1], b[at], 255});
+    }
+  }
+
+  const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bpp + 31) / 32 * 4;
+  if (pixelOffset > b.size() || stride * static_cast<std::uint64_t>(height) > b.size() - pixelOffset) {
+    SetError(error, "BMP: pixel data cut short");
+    return false;
+  }
+  const MaskChannel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
+  const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[w * h * 4]);
+  for (std::size_t row = 0; row < h; ++row) {
+    const std::uint8_t* src = b.data() + pixelOffset + row * stride;
+    // Bottom-up files store the bottom row first, as the texture does.
+    std::uint8_t* out = pixels.get() + (topDown ? h - 1 - row : row) * w * 4;
+    for (std::size_t x = 0; x < w; ++x) {
+      Color32 c;
+      if (paletted) {
+        const std::size_t bit = x * bpp;
+        const unsigned index = (src[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+        c = index < palette.size() ? palette[index] : Color32{0, 0, 0, 255};
+      } else if (bpp == 24) {
+        c = {src[x * 3 + 2], src[x * 3 + 1], src[x * 3], 255};
+      } else {
+        const std::uint32_t p = bpp == 16 ? Le16({src, 2 * w}, 2 * x) : Le32({src, 4 * w}, 4 * x);
+        c = {red.Get(p, 0), green.Get(p, 0), blue.Get(p, 0), alpha.Get(p, 255)};
+      }
+      out[x * 4] = c.r;
+      out[x * 4 + 1] = c.g;
+      out[x * 4 + 2] = c.b;
+      out[x * 4 + 3] = c.a;
+    }
+  }
+  if (!texture.Adopt(static_cast<int>(w), static_cast<int>(h), std::move(pixels))) {
     SetError(error, "texture cannot take the image");
     return false;
   }

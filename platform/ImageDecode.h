@@ -1,6 +1,6 @@
 #pragma once
-// The engine's own image decoding: PNG (libpng) and JPEG (libjpeg) bytes into a texture.
-// Pixels come out RGBA8 with row 0 at the bottom. Images wider or taller than
+// The engine's own image decoding: PNG (libpng) and JPEG (libjpeg) bytes into a texture, and
+// the general BMP reader. Pixels come out RGBA8 with row 0 at the bottom. Images wider or taller than
 // Texture::kMaxSize are refused from their header, before any pixel memory is allocated.
 #include <string>
 
@@ -17,5 +17,8 @@ bool LoadImage(Texture& texture, base::ByteSpan bytes, bool markNonReadable = fa
 
 bool DecodePng(Texture& texture, base::ByteSpan bytes, std::string* error = nullptr);
 bool DecodeJpeg(Texture& texture, base::ByteSpan bytes, std::string* error = nullptr);
+// Uncompressed BMP: 1, 4 and 8 bits through the palette, 16, 24 and 32 bits (plain or with
+// bit masks), rows bottom-up or top-down. Run-length and embedded JPEG/PNG are refused.
+bool DecodeBmp(Texture& texture, base::ByteSpan bytes, std::string* error = nullptr);
 
 }  // namespace platform

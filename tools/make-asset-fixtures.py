@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the small asset fixtures of tests/fixtures/assets/.
 
-Zip archives come from zipfile, PNG files from zlib and struct, JPEG files from cjpeg,
+Zip archives come from zipfile, PNG files from zlib and struct, BMP files from struct, JPEG
+files from cjpeg,
 WAV from wave, AIFF by hand (struct), Ogg Vorbis from oggenc and MP3 from lame, so that the
 readers under test are checked against writers that share none of their code.
 
@@ -134,6 +135,49 @@ def make_images():
           cjpeg(ppm_bytes(8, 8, lambda x, y: halves(x, y, 8)), "-quality", "100", "-arithmetic"))
 
 
+def bmp_bytes(width, rows, bpp, palette=None, top_down=False, compression=0, masks=None,
+              v4=False):
+    """rows: list of packed rows (without padding), top row first; written bottom-up unless
+    top_down. palette: list of (r, g, b). masks: (r, g, b, a) for a V4 header."""
+    height = len(rows)
+    stride = (width * bpp + 31) // 32 * 4
+    stored = rows if top_down else list(reversed(rows))
+    pixels = b"".join(r + b"\x00" * (stride - len(r)) for r in stored)
+    if compression == 1:  # 8-bit run-length: the reader refuses it, so any body will do
+        pixels = b"\x02\x00\x00\x01"
+    pal = b"".join(struct.pack("<BBBB", b_, g, r, 0) for r, g, b_ in (palette or []))
+    info_size = 108 if v4 else 40
+    info = struct.pack("<IiiHHIIiiII", info_size, width, -height if top_down else height, 1, bpp,
+                       compression, len(pixels), 2835, 2835, len(palette or []), 0)
+    if v4:
+        info += struct.pack("<IIII", *masks) + b"BGRs" + b"\x00" * 48
+    offset = 14 + len(info) + len(pal)
+    head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    return head + info + pal + pixels
+
+
+def make_bmps():
+    # 3 x 2, 24 bits, bottom-up: top row red, green, blue; bottom row white, black, grey.
+    top = bytes([0, 0, 255, 0, 255, 0, 255, 0, 0])  # stored blue, green, red
+    bottom = bytes([255, 255, 255, 0, 0, 0, 128, 128, 128])
+    write("images/rgb24-3x2.bmp", bmp_bytes(3, [top, bottom], 24))
+    # 5 x 3, 8 bits through a palette, top-down rows: row y holds palette index y + x.
+    palette = [(10 * i, 20 * i, 30 * i) for i in range(8)]
+    write("images/pal8-5x3-topdown.bmp",
+          bmp_bytes(5, [bytes(y + x for x in range(5)) for y in range(3)], 8, palette, True))
+    # 10 x 2, 1 bit: a top row alternating black and white, a white bottom row.
+    write("images/mono-10x2.bmp",
+          bmp_bytes(10, [bytes([0b01010101, 0b01000000]), bytes([0xFF, 0xC0])], 1,
+                    [(0, 0, 0), (255, 255, 255)]))
+    # 2 x 1, 32 bits with an alpha mask (V4 header): half-transparent red, opaque blue.
+    write("images/argb32-2x1.bmp",
+          bmp_bytes(2, [struct.pack("<II", 0x800000FF, 0xFFFF0000)], 32, compression=3,
+                    masks=(0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000), v4=True))
+    # Run-length compressed: refused.
+    write("images/rle8-2x1.bmp", bmp_bytes(2, [bytes([1, 1])], 8, [(0, 0, 0), (9, 9, 9)],
+                                           compression=1))
+
+
 # --- audio --------------------------------------------------------------------------------
 
 def tone(frames, channels, rate, freq=440.0):
@@ -200,6 +244,7 @@ def make_audio():
 def main():
     make_zips()
     make_images()
+    make_bmps()
     make_audio()
 
 

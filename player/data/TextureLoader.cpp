@@ -88,6 +88,17 @@ std::shared_ptr<platform::Texture> TextureLoader::Decode(base::ByteSpan bytes,
     return DecodeWithEngine(bytes, name);
   }
   const platform::ImageDecoder* decoder = platform::FindImageDecoder(format);
+  if (!decoder && format == platform::ImageFormat::Bmp) {
+    // BMP is read by the general image facility unless start-up installed another reader.
+    auto texture = std::make_shared<platform::Texture>(2, 2, name);
+    std::string error;
+    if (!platform::DecodeBmp(*texture, bytes, &error)) {
+      base::LogError("Unable to decode texture " + name + ": " + error);
+      return nullptr;
+    }
+    texture->readable = false;
+    return texture;
+  }
   if (!decoder) {
     base::LogError(std::string("No decoder for ") + platform::ImageFormatName(format) +
                    " images is installed; texture " + name + " not loaded");

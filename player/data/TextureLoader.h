@@ -1,6 +1,7 @@
 #pragma once
-// Textures from resource files: PNG and JPEG through the engine's decoder, the other formats
-// through the decoders installed for them (platform/ImageFormats.h).
+// Textures from resource files: PNG and JPEG through the engine's decoder, BMP through the
+// general BMP reader, the other formats through the decoders installed for them
+// (platform/ImageFormats.h).
 #include <functional>
 #include <memory>
 #include <string>

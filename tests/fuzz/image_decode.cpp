@@ -1,5 +1,5 @@
-// Images from bundles and downloads: format detection, the header size reader and the PNG and
-// JPEG decoders on arbitrary bytes must end without crashing. A failed decode leaves the
+// Images from bundles and downloads: format detection, the header size reader and the PNG,
+// JPEG and BMP decoders on arbitrary bytes must end without crashing. A failed decode leaves the
 // texture as it was; a decoded PNG has the size its header gives.
 #include <cstddef>
 #include <cstdint>
@@ -80,9 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!SmallEnough(data, size)) return 0;
   DecodeInto(&platform::DecodePng, bytes);
   DecodeInto(&platform::DecodeJpeg, bytes);
+  DecodeInto(&platform::DecodeBmp, bytes);
   if (auto texture = TextureLoader::Decode(bytes, "fuzz")) {
     Check(!texture->readable);
-    Check(format == platform::ImageFormat::Jpeg || format == platform::ImageFormat::Png);
+    Check(format == platform::ImageFormat::Jpeg || format == platform::ImageFormat::Png ||
+          format == platform::ImageFormat::Bmp);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/ImageDecode.h"
 #include "platform/ImageFormats.h"
@@ -179,5 +180,76 @@ TEST(Image_Formats, DetectionFollowsTheLoaderOrder) {
   };
   for (auto& c : cases) {
     EXPECT_EQ(platform::DetectImageFormat(c.bytes), c.expected) << c.what;
+  }
+}
+
+// BMP files written by tools/make-asset-fixtures.py (struct, not our reader's code).
+TEST(Image_Decode, BmpDepthsAndRowOrders) {
+  struct Pixel {
+    int x, y;
+    Color32 c;
+  };
+  struct Case {
+    const char* file;
+    int width, height;
+    std::vector<Pixel> pixels;
+  } cases[] = {
+      {"images/rgb24-3x2.bmp", 3, 2,
+       {{0, 1, {255, 0, 0, 255}}, {1, 1, {0, 255, 0, 255}}, {2, 1, {0, 0, 255, 255}},
+        {0, 0, {255, 255, 255, 255}}, {1, 0, {0, 0, 0, 255}}, {2, 0, {128, 128, 128, 255}}}},
+      // Top-down rows: the file's first row (indices 0..4) ends up at the top.
+      {"images/pal8-5x3-topdown.bmp", 5, 3,
+       {{0, 2, {0, 0, 0, 255}}, {4, 2, {40, 80, 120, 255}}, {0, 0, {20, 40, 60, 255}},
+        {4, 0, {60, 120, 180, 255}}}},
+      {"images/mono-10x2.bmp", 10, 2,
+       {{0, 1, {0, 0, 0, 255}}, {1, 1, {255, 255, 255, 255}}, {8, 1, {0, 0, 0, 255}},
+        {9, 1, {255, 255, 255, 255}}, {9, 0, {255, 255, 255, 255}}}},
+      {"images/argb32-2x1.bmp", 2, 1, {{0, 0, {255, 0, 0, 128}}, {1, 0, {0, 0, 255, 255}}}},
+  };
+  for (const Case& c : cases) {
+    Texture t(2, 2);
+    std::string error;
+    ASSERT_TRUE(platform::DecodeBmp(t, ReadFixture(c.file), &error)) << c.file << ": " << error;
+    EXPECT_EQ(t.Width(), c.width) << c.file;
+    EXPECT_EQ(t.Height(), c.height) << c.file;
+    for (const Pixel& p : c.pixels) EXPECT_EQ(t.GetPixel(p.x, p.y), p.c) << c.file << " " << p.x << "," << p.y;
+  }
+}
+
+TEST(Image_Decode, DamagedOrUnsupportedBmpLeavesTheTextureAlone) {
+  const base::Bytes good = ReadFixture("images/rgb24-3x2.bmp");
+  base::Bytes cut(good.begin(), good.end() - 1);  // last row one byte short
+  base::Bytes huge = good;  // claims 20000 × 2 with 24 bytes of pixels
+  huge[18] = 0x20;
+  huge[19] = 0x4E;
+  base::Bytes wide = good;  // 5000 × 2 fits the size limit but not the bytes
+  wide[18] = 0x88;
+  wide[19] = 0x13;
+  base::Bytes offset = good;  // pixel data said to start past the end
+  offset[10] = 0xFF;
+  offset[11] = 0xFF;
+  base::Bytes depth = good;
+  depth[28] = 2;
+  struct Case {
+    const char* what;
+    base::Bytes bytes;
+    const char* reason;
+  } cases[] = {
+      {"run-length", ReadFixture("images/rle8-2x1.bmp"), "compression 1"},
+      {"cut short", cut, "cut short"},
+      {"too large", huge, "exceeds"},
+      {"wider than its bytes", wide, "cut short"},
+      {"offset past the end", offset, "cut short"},
+      {"2 bits", depth, "depth"},
+      {"header only", base::Bytes(good.begin(), good.begin() + 20), "not a BMP"},
+  };
+  for (const Case& c : cases) {
+    Texture t(2, 2);
+    t.SetPixel(0, 0, {9, 9, 9, 9});
+    std::string error;
+    EXPECT_FALSE(platform::DecodeBmp(t, c.bytes, &error)) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(t.Width(), 2) << c.what;
+    EXPECT_EQ(t.GetPixel(0, 0), (Color32{9, 9, 9, 9})) << c.what;
   }
 }

@@ -164,6 +164,23 @@ TEST_F(TextureTest, Texture_OtherFormatsGoToTheirDecoders) {
   EXPECT_EQ(t->name, "a.webp");
   EXPECT_EQ(t->Width(), 5);
 
+  // BMP is read by the general BMP reader, or by a decoder installed in its place.
+  auto bmp = LoadBytes(Image("rgb24-3x2.bmp"), "pics/a.bmp");
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp->name, "pics/a.bmp");
+  EXPECT_EQ(bmp->Width(), 3);
+  EXPECT_FALSE(bmp->readable);
+  EXPECT_EQ(bmp->GetPixel(0, 1), (Color32{255, 0, 0, 255}));
+  {
+    base::LogCapture log;
+    EXPECT_EQ(LoadBytes(Image("rle8-2x1.bmp")), nullptr);
+    EXPECT_EQ(log.Count(base::LogLevel::Error, "Unable to decode texture t: BMP"), 1) << log.All();
+  }
+  platform::SetImageDecoder(platform::ImageFormat::Bmp, [](base::ByteSpan) {
+    return std::make_shared<platform::Texture>(7, 7);
+  });
+  EXPECT_EQ(LoadBytes(Image("rgb24-3x2.bmp"))->Width(), 7);
+
   // A colour-mapped TGA header is not TGA: it falls through to the engine decoder.
   base::Bytes tga(40, 0);
   tga[1] = 1;
