@@ -242,7 +242,7 @@ WebResourceProvider::~WebResourceProvider() { *alive_ = false; }
 bool WebResourceProvider::TryGetLocalPath(const std::string& path, base::NullableString& localPath) {
   localPath.reset();
   const ResourceEntry* e = FindEntry(path);
-  if (!e) return false;
+  if (!e) return true;  // answered: no path
   const base::NullableString cached = GetCacheFilePath(*e);
   if (cached && platform::FileExists(*cached)) {
     // An encrypted copy is useless to whoever opens the path; LoadData decrypts it.
@@ -250,7 +250,7 @@ bool WebResourceProvider::TryGetLocalPath(const std::string& path, base::Nullabl
   } else if (loadFromWeb && e->encryptionKey.empty()) {
     localPath = e->url;
   }
-  return localPath.has_value();
+  return true;
 }
 
 // --- loading ---------------------------------------------------------------------------------

@@ -109,7 +109,8 @@ class WebResourceProvider : public ResourceProvider {
   void LoadDataImplementation(const std::string& path, BytesCallback callback) override;
   void LoadDataImplementation(const std::string& path, BufferCallback callback) override;
   // The cache file when it is there (and not encrypted), else the entry's url when loading
-  // from the web and the entry has no key; none otherwise. False for a path without entry.
+  // from the web and the entry has no key; none otherwise (also for a path without entry).
+  // Always true: the answer is the path.
   bool TryGetLocalPath(const std::string& path, base::NullableString& localPath) override;
 
   // Fetches every listed file that is not cached, one at a time in list order, reporting

@@ -154,7 +154,7 @@ TEST_F(Web_Download, DownloadsVerifiesCachesAndServesFromCache) {
   EXPECT_EQ(server.Hits("pic"), 1);
   EXPECT_TRUE(p->TryGetLocalPath("images/pic.png", local));
   EXPECT_EQ(local, base::NullableString(CachePath() + "/" + pic.hash));
-  EXPECT_FALSE(p->TryGetLocalPath("unknown.png", local));
+  EXPECT_TRUE(p->TryGetLocalPath("unknown.png", local));
   EXPECT_FALSE(local);
   // Unknown paths give null at once.
   EXPECT_EQ(Text(Load(p, "unknown.png")), "(null)");
