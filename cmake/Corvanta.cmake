@@ -12,7 +12,8 @@ if(SANITIZE)
 endif()
 if(FUZZ)
   # clang 14 cannot emit coroutine frames with the "function" check and coverage together.
-  target_compile_options(corvanta_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function)
+  target_compile_options(corvanta_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+    -fno-sanitize-recover=undefined)
   target_link_options(corvanta_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
