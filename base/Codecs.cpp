@@ -59,7 +59,8 @@ Bytes Compress(ByteSpan data, DeflateFormat format, int level) {
   return out;
 }
 
-std::optional<Bytes> Inflate(ByteSpan data, DeflateFormat format, std::size_t maxOutput) {
+std::optional<Bytes> Inflate(ByteSpan data, DeflateFormat format, std::size_t maxOutput,
+                             bool ignoreTrailing) {
   z_stream zs{};
   if (inflateInit2(&zs, WindowBits(format)) != Z_OK) {
     LogError("Inflate: cannot start the decompressor");
@@ -95,7 +96,7 @@ std::optional<Bytes> Inflate(ByteSpan data, DeflateFormat format, std::size_t ma
     }
     outPos += produced;
     if (ret == Z_STREAM_END) {
-      if (inPos != data.size()) failure = "data after the end of the stream";
+      if (inPos != data.size() && !ignoreTrailing) failure = "data after the end of the stream";
       break;
     }
     if (ret == Z_OK) continue;

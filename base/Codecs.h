@@ -20,7 +20,10 @@ enum class DeflateFormat { Zlib, Raw };
 Bytes Compress(ByteSpan data, DeflateFormat format, int level = -1);
 // Fails (nullopt, with a log line) on damaged input, on trailing garbage inside the stream,
 // or when the output would exceed maxOutput bytes. Never allocates beyond maxOutput.
-std::optional<Bytes> Inflate(ByteSpan data, DeflateFormat format, std::size_t maxOutput);
+// `ignoreTrailing`: bytes after the end of the stream are left unread instead of failing
+// (for self-delimiting containers whose buffer may be longer, e.g. zero padded).
+std::optional<Bytes> Inflate(ByteSpan data, DeflateFormat format, std::size_t maxOutput,
+                             bool ignoreTrailing = false);
 
 using Md5Digest = std::array<std::uint8_t, 16>;
 Md5Digest Md5(ByteSpan data);

@@ -100,11 +100,13 @@ std::unique_ptr<TbsdReadStream> BinarySerializer::CreateReadStream(
     report("unsupported compression " + std::to_string(compression));
     return nullptr;
   }
+  // The image ends with its compressed stream; bytes after it (the zero padding of a
+  // decrypted download, a longer buffer) are never read.
   auto body = base::Inflate(rest,
                             compression == static_cast<std::uint8_t>(Compression::Zlib)
                                 ? base::DeflateFormat::Zlib
                                 : base::DeflateFormat::Raw,
-                            kMaxBodySize);
+                            kMaxBodySize, /*ignoreTrailing=*/true);
   if (!body) {
     report("unable to decompress data");
     return nullptr;

@@ -69,6 +69,21 @@ TEST(Inflate_Garbage, FailsCleanly) {
   EXPECT_EQ(Inflate({}, DeflateFormat::Raw, 1000), std::nullopt);
 }
 
+// Bytes after the end of a stream fail by default; a caller whose container ends with the
+// stream can leave them unread (they never reach the output).
+TEST(Inflate_Trailing, RejectedUnlessIgnored) {
+  for (DeflateFormat format : {DeflateFormat::Zlib, DeflateFormat::Raw}) {
+    Bytes padded = Compress(AsBytes("story"), format);
+    padded.insert(padded.end(), 31, 0);
+    LogCapture capture;
+    EXPECT_EQ(Inflate(padded, format, 100), std::nullopt);
+    EXPECT_EQ(Inflate(padded, format, 100, true), (Bytes{'s', 't', 'o', 'r', 'y'}));
+    // A stream that is cut short is still damaged.
+    const Bytes cut(padded.begin(), padded.begin() + 3);
+    EXPECT_EQ(Inflate(cut, format, 100, true), std::nullopt);
+  }
+}
+
 // Our compressor's output is read back by a plain reader: the cap and sizes agree at the edge.
 TEST(Inflate_Cap, ExactCapAndZeroCap) {
   const Bytes one = Compress(AsBytes("x"), DeflateFormat::Raw);

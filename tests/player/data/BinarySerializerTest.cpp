@@ -506,6 +506,26 @@ TEST_F(TbsdTest, Tbsd_Read_HeaderReportsAndLog) {
   EXPECT_EQ(r.texts, std::vector<std::string>{"unable to decompress data"});
 }
 
+// An image ends with its body: bytes after it (a decrypted file's zero padding, a longer
+// buffer) are never read, whatever the compression.
+TEST_F(TbsdTest, Tbsd_Read_BytesAfterTheImageAreNeverRead) {
+  const auto original = FullSample();
+  for (Compression c : {Compression::None, Compression::Zlib, Compression::Deflate}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    SerializeOptions o;
+    o.compression = c;
+    for (const base::Bytes& tail : {base::Bytes(31, 0), base::Bytes{0xAB, 0xCD, 0xEF}}) {
+      base::Bytes image = *BinarySerializer::Serialize(original, &o);
+      image.insert(image.end(), tail.begin(), tail.end());
+      Reports r;
+      const auto back = BinarySerializer::Deserialize<std::shared_ptr<Sample>>(image, r.Opt());
+      ASSERT_TRUE(back);
+      ExpectSameSample(*original, *back);
+      EXPECT_TRUE(r.texts.empty());
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading: malformed bodies fail the whole read
 

@@ -10,6 +10,7 @@
 #include "player/data/BinarySerializer.h"
 #include "player/data/DramaData.h"
 #include "player/data/DramaDataLoader.h"
+#include "player/data/ResourceCipher.h"
 #include "player/data/Scene2DData.h"
 #include "player/data/TbsdTestUtil.h"
 #include "player/data/UnknownCommand.h"
@@ -338,6 +339,19 @@ TEST_F(TbsdFixtures, Tbsd_Loader_UnknownNodeDescriptionIsANullEntry) {
   EXPECT_EQ(d[0]->id, "hero");
   EXPECT_EQ(d[1], nullptr);
   EXPECT_EQ(d[2]->id, "tail");
+}
+
+TEST_F(TbsdFixtures, Tbsd_Loader_ReadsDecryptedCacheFiles) {
+  // A locally encrypted cache file decrypts to the image plus its zero padding.
+  const std::string key(32, 'k');
+  for (const char* fixture : {"chapter_zlib.tbsd", "chapter_deflate.tbsd"}) {
+    SCOPED_TRACE(fixture);
+    const base::Bytes image = ReadFixture(fixture);
+    ASSERT_NE(image.size() % 32, 0u) << "the fixture must need padding";
+    const auto plain = Player::ResourceCipher::Decrypt(*Player::ResourceCipher::Encrypt(image, key), key);
+    ASSERT_TRUE(plain);
+    ExpectSimpleChapter(DramaDataLoader::LoadChapter(*plain));
+  }
 }
 
 TEST_F(TbsdFixtures, Tbsd_Loader_FailuresGiveNull) {
