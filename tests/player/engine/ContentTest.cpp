@@ -362,6 +362,65 @@ TEST_F(Content_Play, LiveResubstitution) {
   EXPECT_TRUE(Only(view.log, "SetText").empty());
 }
 
+// HideText hides the box on the next frame; a hidden line is no longer re-substituted.
+TEST_F(Content_Play, HideTextHidesTheBoxOnTheNextFrame) {
+  auto hide = Make<UI::HideText>("h1", 0.5f);
+  Play(MakeChapter("ch", {{"s1", {Text("t1", "", "Hi <variable=name/>."), hide, Wait("w1", "", 0.5f)}}}));
+  Frames(10);
+  EXPECT_EQ(Only(view.log, "SetVisible").back(), "SetVisible 1");
+  ClearLogs();
+  ASSERT_GT(FramesUntil([&] { return !Only(view.log, "SetVisible").empty(); }), 20);
+  EXPECT_EQ(Only(view.log, "SetVisible"), (Log{"SetVisible 0"}));
+  Engine::Variables()["name"] = "Ann";
+  Frames(2);
+  EXPECT_TRUE(Only(view.log, "SetText").empty());
+  EXPECT_EQ(Only(view.log, "SetVisible"), (Log{"SetVisible 0"}));
+}
+
+// A line fired while the engine does not run (a jump that does not play) is shown whole.
+TEST_F(Content_Play, LineFiredWhileNotRunningIsShownWhole) {
+  Play(MakeChapter("ch", {{"s1", {Text("t1", "", "One."), Wait("w1", "t2"), Text("t2", "", "Two."), Wait("w2", "")}}}));
+  Frames(30);
+  ClearLogs();
+  Engine::JumpTo("t2", false);
+  EXPECT_EQ(Only(view.log, "SetText"), (Log{"SetText |Two."}));
+  EXPECT_TRUE(view.IsTypingDone());
+  EXPECT_EQ(Only(view.log, "CompleteTyping"), (Log{"CompleteTyping"}));
+}
+
+// A choice picked while the engine does not run is ignored: the listener is not asked, the
+// buttons stay and no jump is kept for later.
+TEST_F(Content_Play, ChoicePickedWhileNotRunningIsIgnored) {
+  Play(MakeChapter("ch", {{"s1", {Text("t1", "", "Pick."), Choice("c1", "Go", "s2"), Wait("w1", "")}},
+                          {"s2", {Text("t2", "", "Went."), Wait("w2", "")}}}));
+  Frames(20);
+  Engine::Paused(true);
+  view.questions[0].onChoice();
+  EXPECT_TRUE(listener.log.empty());
+  EXPECT_TRUE(content->questionsShown());
+  EXPECT_EQ(content->pendingJumpId(), std::nullopt);
+  Engine::Paused(false);
+  Frames(5);
+  EXPECT_EQ(Only(view.log, "SetText"), (Log{"SetText |Pick."}));
+}
+
+// Preparing the next state closes the questions and popups the previous one left on screen
+// (another module jumped away while they were shown).
+TEST_F(Content_Play, NextStateClosesQuestionsAndPopups) {
+  Play(MakeChapter("ch", {{"s1", {Text("t1", "", "Ask."), Choice("c1", "Go", "s2"), YesNo("q", "s2", "s2")}},
+                          {"s2", {Text("t2", "", "Elsewhere."), Wait("w2", "")}}}));
+  Frames(10);
+  ASSERT_EQ(view.questions.size(), 1u);
+  ASSERT_EQ(content->openPopups(), 1);
+  ClearLogs();
+  Engine::JumpTo("s2", true);
+  Frames(2);
+  EXPECT_EQ(Only(view.log, "ClearQuestions"), (Log{"ClearQuestions"}));
+  EXPECT_EQ(Only(view.log, "CloseAllModals"), (Log{"CloseAllModals"}));
+  EXPECT_FALSE(content->BlocksInput());
+  EXPECT_EQ(Only(view.log, "SetText"), (Log{"SetText |Elsewhere."}));
+}
+
 enum class Stop { ChapterEnd, EpisodeEnd, JumpToChapter };
 
 class Content_FlowStop : public ContentFixture, public ::testing::WithParamInterface<Stop> {};
