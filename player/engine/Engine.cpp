@@ -325,9 +325,27 @@ void Engine::JumpTo(const base::NullableString& id, bool playing, Callback onRea
   }
   if (!e->passes_.empty()) {
     // Asked for from inside a timeline callback: the jump is carried out once the outermost
-    // timeline call has returned. A state label replaces the timeline in play, so the pass
-    // playing it is ended at once (a cleared timeline stops its pass and writes nothing back).
-    if (e->IsStateLabel(id) && e->passes_.back().timeline == e->currentTimeline_) e->currentTimeline_->Clear();
+    // timeline call has returned, and the rest of the pass must not play on as if it had not
+    // been asked for. A state label replaces the timeline in play, so the pass playing it is
+    // ended at once (a cleared timeline stops its pass and writes nothing back). A command label
+    // that sends play back (to an earlier segment, or a timeline the jump resets) cancels a
+    // step's pass the same way, without clearing. A jump forward is left to finish the pass:
+    // it starts by playing the rest of the segment in play anyway, and cancelling would only
+    // fire the events the pass already fired a second time. A jump that changes nothing
+    // (unknown label, or within the segment in play) leaves the pass alone, so that its time
+    // moves on. Jumps asked for while a jump replays the timeline wait for it to end, as the
+    // timeline's own pending jumps do.
+    const Pass& inner = e->passes_.back();
+    if (e->IsStateLabel(id)) {
+      if (inner.timeline == e->currentTimeline_) {
+        e->currentTimeline_->Clear();
+      } else if (!inner.isJump) {
+        inner.timeline->CancelPass();
+      }
+    } else if (!inner.isJump) {
+      const bool switches = e->currentTimeline_ != e->nextTimeline_;
+      if (switches || e->nextTimeline_->JumpReplays(id, playing)) inner.timeline->CancelPass();
+    }
     e->deferredJumps_.push_back({id, playing, std::move(onReady)});
     return;
   }

@@ -123,6 +123,12 @@ void Timeline::Clear() {
   speed = 1.0f;
 }
 
+void Timeline::CancelPass() {
+  ++generation_;
+  jumping_ = false;
+  pendingJump_.reset();
+}
+
 void Timeline::Insert(std::shared_ptr<TimelineEvent> event) {
   const std::size_t seg = segments_.size() - 1;
   auto& events = segments_[seg].events;
@@ -347,6 +353,14 @@ void Timeline::JumpTo(const base::NullableString& tag, bool playing) {
   JumpImpl(tag, playing);
 }
 
+bool Timeline::JumpReplays(const base::NullableString& tag, bool playing) const {
+  if (!tag) return true;
+  auto found = tagIndex_.find(*tag);
+  if (found == tagIndex_.end()) return false;
+  const auto k = static_cast<std::int32_t>(found->second.segment);
+  return k < currentSegment_ || (k == currentSegment_ && !playing);
+}
+
 void Timeline::JumpImpl(base::NullableString tag, bool playing) {
   // A chain of jumps requested by the callbacks of jumps is followed iteratively; a script that
   // jumps in a circle from inside its own jumps is cut off rather than recursing without end.
@@ -362,9 +376,13 @@ void Timeline::JumpImpl(base::NullableString tag, bool playing) {
     }
     pendingJump_.reset();
     jumping_ = true;
-    const std::uint64_t gen = ++generation_;
+    // The running pass is ended only by a jump that fires or moves something: a jump to an
+    // unknown tag, or within the segment in play, changes nothing, so a step that asked for it
+    // goes on and writes its time.
+    std::uint64_t gen = generation_;
     try {
       if (!tag) {
+        gen = ++generation_;
         currentSegment_ = 0;
         if (!FireSegment(0, -1, 0, playing ? SIZE_MAX : 1)) return;
       } else {
@@ -380,6 +398,7 @@ void Timeline::JumpImpl(base::NullableString tag, bool playing) {
         const std::int32_t t = found->second.event->time;
 
         if (!(static_cast<std::int32_t>(k) == currentSegment_ && playing)) {
+          gen = ++generation_;
           std::size_t first;
           if (static_cast<std::size_t>(currentSegment_) < k) {
             if (notStarted_) {

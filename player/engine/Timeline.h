@@ -115,6 +115,11 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   // speed 1. Ends a running pass.
   void Clear();
   void Reset() { Clear(); }
+  // Ends every pass running on this timeline without changing what it holds: the pass stops
+  // firing and writes nothing back (no time, no flags). A jump in progress is abandoned with
+  // its pending jump. The engine calls it when a callback asks for a jump that it carries out
+  // only after the pass has returned.
+  void CancelPass();
 
   // Building. Times are float seconds.
   void AddEvent(base::NullableString tag, float time, TimelineCallback callback);
@@ -135,6 +140,10 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   // Runs to the segment end; whether time increased.
   bool Skip();
   void JumpTo(const base::NullableString& tag, bool playing);
+  // Whether JumpTo(tag, playing) would play again from segment 0 (a null tag, or a target in
+  // an earlier segment, or in the segment in play when not playing) rather than go on forward
+  // or change nothing. A jump forward finishes the segment in play before anything else.
+  bool JumpReplays(const base::NullableString& tag, bool playing) const;
   void SetSpan(float start, float end, bool loop);
   void Seek(float seconds);
 
@@ -191,7 +200,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   };
   std::unordered_map<std::string, TagEntry> tagIndex_;
 
-  // Bumped by Clear and by every jump; a pass that sees it move stops.
+  // Bumped by Clear, CancelPass and by every jump; a pass that sees it move stops.
   std::uint64_t generation_ = 0;
   // Passes running on the stack, and what Clear removed while they ran.
   int depth_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/GameObject.h"
 #include "player/engine/General.h"
+#include "player/engine/commands/Condition.h"
 #include "player/engine/commands/Jump.h"
 
 namespace enginetest {
@@ -66,6 +67,64 @@ TEST_F(EngineReentry, Engine_JumpToCommandLabelFromACallback) {
   PassHeldFrames();
   engine->Update(0.2f, {});
   EXPECT_EQ(Only(log, "Fire"), (Log{"Fire A c", "Fire A d"}));
+}
+
+struct CommandJumpCase {
+  const char* name;
+  base::NullableString target;
+  bool condition;  // asked for by a Condition instead of a Jump
+  Log fires;       // in the long step, after the held frames
+  int segment;
+  int time;
+};
+
+// A command label asked for by a callback while a step's pass would go on to fire a later event
+// of the same segment ("late", 0.2 s, after the jump at 0.1 s). A jump back cancels the pass:
+// "late" never fires and the step writes no time over the jump's. A jump forward finishes the
+// segment in play itself, so "late" fires once, before the target. A jump that moves nothing
+// (within the segment in play, or to an unknown label) lets the step go on to the segment end.
+TEST_F(EngineReentry, Engine_CommandJumpFromAStepCallback) {
+  const CommandJumpCase cases[] = {
+      {"back to an earlier segment", "a", false, {"Fire A a"}, 0, 0},
+      {"back, by a condition", "a", true, {"Fire A a"}, 0, 0},
+      {"forward to a later segment", "c", false, {"Fire A late", "Fire A c"}, 2, 499},
+      {"within the segment in play", "m", false, {"Fire A late"}, 1, 199},
+      {"unknown label", "nowhere", false, {"Fire A late"}, 1, 199},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& a = AddModule<1>("A", 0);
+    a.handles = {"a", "m", "late", "c"};
+    a.endsSegment = {"a"};
+    CommandPtr jump;
+    if (c.condition) {
+      auto condition = Cmd<Commands::Condition>("j", 0.1f);
+      condition->condition = "1";
+      condition->nextID = c.target;
+      jump = condition;
+    } else {
+      jump = MakeJump("j", c.target, 0.1f);
+    }
+    // Segment 0: a. Segment 1 (from 0): m@49, j@99, late@199 ("late" is scheduled before the
+    // jump, so it stays in the jump's segment). Segment 2 (from 199): c@0.5.
+    Engine::SetChapter(MakeChapter("ch", {{"s1", {Cmd("a", 0.0f), Cmd("m", 0.05f), Cmd("late", 0.2f), jump,
+                                                  Cmd("c", 0.5f)}}}),
+                       nullptr);
+    Engine::Load("m", nullptr);
+    auto timeline = engine->CurrentTimeline();
+    ASSERT_EQ(Current().currentSegment(), 1);
+    ASSERT_EQ(Current().time(), 49);
+    PassHeldFrames();
+    log.clear();
+    engine->Update(1.0f, {});  // one long step across the jump and "late"
+    EXPECT_EQ(Only(log, "Fire"), c.fires);
+    EXPECT_EQ(engine->CurrentTimeline(), timeline);  // positioned, not prepared again
+    EXPECT_EQ(Current().currentSegment(), c.segment);
+    EXPECT_EQ(Current().time(), c.time);
+    EXPECT_FALSE(Current().jumping());
+    EXPECT_EQ(engine->HoldFrames(), 2);
+    modules.clear();
+  }
 }
 
 struct TwoJumpsCase {

@@ -337,6 +337,71 @@ TEST(Timeline_Reentry, JumpFromAStepCallbackIsNotUndoneByTheStep) {
   EXPECT_EQ(t.time(), 598);
 }
 
+// A jump that changes nothing (an unknown tag, or the segment in play while playing) does not
+// end the step that asked for it: the rest fires and the step writes its time.
+TEST(Timeline_Reentry, JumpThatChangesNothingLetsTheStepGoOn) {
+  for (const char* target : {"nowhere", "a"}) {
+    SCOPED_TRACE(target);
+    Recorder r;
+    Timeline t;
+    t.AddEvent("a", 0, r.Cb("a"));
+    t.AddEvent("j", 0.2f, [&](float v) {
+      r.Cb("j")(v);
+      t.JumpTo(target, true);
+    });
+    t.AddEvent("after", 0.3f, r.Cb("after"));
+    t.Step(0);
+    t.Step(0.4f);
+    // j sits at 199 and "after" at 300, the segment end.
+    EXPECT_EQ(r.Take(), (Log{"a:0", "j:0.101", "after:0"}));
+    EXPECT_EQ(t.time(), 300);
+    EXPECT_FALSE(t.jumping());
+  }
+}
+
+// CancelPass ends the running pass without clearing: nothing more fires, no time or flag is
+// written, the events stay; a jump it interrupts is abandoned with its pending jump.
+TEST(Timeline_Reentry, CancelPassStopsThePassAndWritesNothing) {
+  Recorder r;
+  Timeline t;
+  t.AddEvent("a", 0, [&](float v) {
+    r.Cb("a")(v);
+    t.CancelPass();
+  });
+  t.AddEvent("b", 0, r.Cb("b"));
+  t.AddLerp("l", 0, 1, r.Cb("l"), 1);
+  t.Step(0.5f);
+  EXPECT_EQ(r.Take(), (Log{"a:0.499"}));
+  EXPECT_TRUE(t.notStarted());
+  EXPECT_EQ(t.time(), 0);
+  EXPECT_TRUE(t.HasEvent("b"));
+  EXPECT_FALSE(t.Skip());  // cancelled again by "a": time did not move
+  EXPECT_EQ(r.Take(), (Log{"a:0.9990001"}));
+
+  Timeline u;
+  u.AddEvent("x", 0, r.Cb("x"));
+  u.EndSegment();
+  bool cancel = true;
+  u.AddEvent("c", 0.5f, [&](float v) {
+    r.Cb("c")(v);
+    if (!std::exchange(cancel, false)) return;
+    u.JumpTo("d", true);  // pending behind the running jump
+    u.CancelPass();
+  });
+  u.AddEvent("c2", 0.6f, r.Cb("c2"));
+  u.AddEvent("d", 0.8f, r.Cb("d"));
+  u.JumpTo("c2", true);
+  EXPECT_EQ(r.Take(), (Log{"x:0", "c:0.101"}));  // c at 499, c2 at 600
+  EXPECT_FALSE(u.jumping());
+  EXPECT_FALSE(u.pendingJump().has_value());
+  EXPECT_EQ(u.currentSegment(), 0);
+  // The timeline still works; segment 0 was finished before the cancelled replay began.
+  u.JumpTo("d", true);
+  EXPECT_EQ(r.Take(), (Log{"c:0.3", "c2:0.199", "d:0"}));
+  EXPECT_EQ(u.currentSegment(), 1);
+  EXPECT_EQ(u.time(), 799);
+}
+
 TEST(Timeline_Reentry, ClearFromACallbackEndsThePassSafely) {
   Recorder r;
   Timeline t;
