@@ -9,6 +9,7 @@
 
 #include "base/Codecs.h"
 #include "platform/FileSystem.h"
+#include "platform/FileSystemTestHooks.h"
 
 namespace fs = std::filesystem;
 using Corvanta::Player::UserDataStore;
@@ -123,6 +124,34 @@ TEST_F(UserDataStoreTest, UserData_PackMatchesTheLayout) {
   auto raw = base::Inflate(base::ByteSpan(packed).subspan(12), base::DeflateFormat::Raw, 1024);
   ASSERT_TRUE(raw);
   EXPECT_EQ(std::string(raw->begin(), raw->end()), text);
+}
+
+// A writer killed after the new file's temporary copy is complete but before it is renamed
+// into place: the previous version (now the backup) is read, and the next write recovers.
+TEST_F(UserDataStoreTest, UserData_KilledBetweenTemporaryWriteAndRename) {
+  for (bool firstWrite : {false, true}) {
+    SCOPED_TRACE(firstWrite ? "first write of the name" : "second write");
+    fs::remove_all(root_ + "/persistent");
+    if (!firstWrite) {
+      ASSERT_TRUE(UserDataStore::WriteText("save.data", "old"));
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::SetAtomicWriteHookForTests([](const std::string&) { ::_exit(9); });
+      UserDataStore::WriteText("save.data", "new");
+      ::_exit(0);  // not reached: the hook ends the process first
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    const std::string path = UserDataStore::PathOf("save.data");
+    EXPECT_TRUE(fs::exists(path + ".tmp")) << "the temporary copy is left behind";
+    EXPECT_EQ(Text("save.data"), firstWrite ? "<null>" : "old");
+    ASSERT_TRUE(UserDataStore::WriteText("save.data", "newer"));
+    EXPECT_EQ(Text("save.data"), "newer");
+  }
 }
 
 // A writer killed at any point leaves a file (current or backup) that reads back whole.
