@@ -63,6 +63,24 @@ std::string ValueTypeName(const Value& v) {
   return "";
 }
 
+// A type's name without its namespace, outer class or type arguments, as read reports give
+// it ("Int32", "Episode", "List`1"); only the unsupported-type error names the full type.
+std::string ShortTypeName(const std::string& full) {
+  std::string name = full;
+  std::string suffix;
+  if (name.size() > 2 && name.compare(name.size() - 2, 2, "[]") == 0) {
+    suffix = "[]";
+    name.resize(name.size() - 2);
+  }
+  const std::size_t args = name.find('[');
+  if (args != std::string::npos) name.resize(args);
+  const std::size_t cut = name.find_last_of(".+");
+  if (cut != std::string::npos) name.erase(0, cut + 1);
+  return name + suffix;
+}
+std::string ShortName(const Value& v) { return ShortTypeName(ValueTypeName(v)); }
+std::string ShortName(const TypeDesc& t) { return ShortTypeName(t.Name()); }
+
 void CheckDepth(int depth) {
   if (depth > BinarySerializer::kMaxDepth) {
     throw TbsdError("BinarySerializer: nesting deeper than " +
@@ -618,7 +636,7 @@ class TypedReader {
       }
       Value v = Read(m->type, depth + 1);
       if (!MakeAssignable(v, *m->type) || !m->Take(object, v)) {
-        report_("Invalid cast: " + ValueTypeName(v) + " to " + m->type->Name() + " in " + m->name);
+        report_("Invalid cast: " + ShortName(v) + " to " + ShortName(*m->type) + " in " + m->name);
       }
     }
     return Value(ref);
@@ -627,7 +645,7 @@ class TypedReader {
   Value ReadList(const TypeDesc* target, int depth) {
     const std::int32_t n = in_.ReadCount(1);
     if (!target || target->kind != TypeKind::List || !target->element) {
-      report_("Array deserialisation failed: " + (target ? target->Name() : std::string()) +
+      report_("Array deserialisation failed: " + (target ? ShortName(*target) : std::string()) +
               " is not an array nor list");
       for (std::int32_t i = 0; i < n; ++i) Skip(depth + 1);
       return Value();
@@ -638,7 +656,7 @@ class TypedReader {
     for (std::int32_t i = 0; i < n; ++i) {
       Value v = Read(&element, depth + 1);
       if (!MakeAssignable(v, element)) {
-        report_("Invalid cast: " + ValueTypeName(v) + " to " + element.Name() + " in list");
+        report_("Invalid cast: " + ShortName(v) + " to " + ShortName(element) + " in list");
         v = DefaultOf(element);
       }
       out.push_back(std::move(v));
@@ -649,7 +667,7 @@ class TypedReader {
   Value ReadDictionary(const TypeDesc* target, int depth) {
     const std::int32_t n = in_.ReadCount(2);
     if (!target || target->kind != TypeKind::Dict || !target->key || !target->element) {
-      report_("Dictionary deserialisation failed: " + (target ? target->Name() : std::string()) +
+      report_("Dictionary deserialisation failed: " + (target ? ShortName(*target) : std::string()) +
               " is not a dictionary");
       for (std::int32_t i = 0; i < 2 * static_cast<std::int64_t>(n); ++i) Skip(depth + 1);
       return Value();
@@ -664,8 +682,8 @@ class TypedReader {
       const bool keyFits = !k.IsNull() && MakeAssignable(k, keyType);
       const bool valueFits = MakeAssignable(v, valueType);
       if (!keyFits || !valueFits || !seen.Add(k)) {
-        report_("Invalid cast: " + ValueTypeName(keyFits && !valueFits ? v : k) + " to " +
-                keyType.Name() + " in dictionary");
+        report_("Invalid cast: " + ShortName(keyFits && !valueFits ? v : k) + " to " +
+                ShortName(keyType) + " in dictionary");
         continue;
       }
       out.emplace_back(std::move(k), std::move(v));
@@ -694,7 +712,7 @@ Value BinarySerializer::DeserializeValue(base::ByteSpan bytes, const TypeDesc& t
 void BinarySerializer::ReportInvalidRoot(const Value& v, const TypeDesc& target,
                                          const DeserializeOptions* options) {
   const Reporter report(options);
-  report("Invalid cast: " + ValueTypeName(v) + " to " + target.Name());
+  report("Invalid cast: " + ShortName(v) + " to " + ShortName(target));
 }
 
 // ---------------------------------------------------------------------------------------------

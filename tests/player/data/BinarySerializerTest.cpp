@@ -362,32 +362,32 @@ TEST_F(TbsdTest, Tbsd_Read_MemberConversions) {
        [](const Sample& s) { EXPECT_EQ(s.child, nullptr); }, {}},
       {"string into int", OneMember("count", [](auto& b) { b.Text("12"); }),
        [](const Sample& s) { EXPECT_EQ(s.count, 0); },
-       {"Invalid cast: System.String to System.Int32 in count"}},
+       {"Invalid cast: String to Int32 in count"}},
       {"float into bool", OneMember("flag", [](auto& b) { b.Float(1); }),
        [](const Sample& s) { EXPECT_FALSE(s.flag); },
-       {"Invalid cast: System.Single to System.Boolean in flag"}},
+       {"Invalid cast: Single to Boolean in flag"}},
       {"list into int", OneMember("count", [](auto& b) { b.List(2).Int(1).Text("x"); }),
        [](const Sample& s) { EXPECT_EQ(s.count, 0); },
-       {"Array deserialisation failed: System.Int32 is not an array nor list"}},
+       {"Array deserialisation failed: Int32 is not an array nor list"}},
       {"dictionary into list", OneMember("tags", [](auto& b) { b.Dict(1).Text("k").Text("v"); }),
        [](const Sample& s) { EXPECT_EQ(s.tags, std::nullopt); },
-       {"Dictionary deserialisation failed: System.Collections.Generic.List`1[System.String] is "
+       {"Dictionary deserialisation failed: List`1 is "
         "not a dictionary"}},
       {"bad list element", OneMember("tags", [](auto& b) { b.List(3).Text("a").Int(4).Null(); }),
        [](const Sample& s) { EXPECT_EQ(s.tags, (std::vector<std::string>{"a", "", ""})); },
-       {"Invalid cast: System.Int32 to System.String in list"}},
+       {"Invalid cast: Int32 to String in list"}},
       {"repeated dictionary key",
        OneMember("vars", [](auto& b) { b.Dict(3).Text("a").Text("1").Text("b").Text("2").Text("a").Text("3"); }),
        [](const Sample& s) {
          EXPECT_EQ(s.vars, (base::OrderedMap<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
        },
-       {"Invalid cast: System.String to System.String in dictionary"}},
+       {"Invalid cast: String to String in dictionary"}},
       {"dictionary key of the wrong type",
        OneMember("numbers", [](auto& b) { b.Dict(2).Text("x").Text("1").Int(2).Text("two"); }),
        [](const Sample& s) {
          EXPECT_EQ(s.numbers, (base::OrderedMap<std::int32_t, std::string>{{2, "two"}}));
        },
-       {"Invalid cast: System.String to System.Int32 in dictionary"}},
+       {"Invalid cast: String to Int32 in dictionary"}},
       {"object of another class",
        OneMember("child", [](auto& b) { b.Byte(1); }),  // type 1 is not in this table: null
        [](const Sample& s) { EXPECT_EQ(s.child, nullptr); }, {}},
@@ -420,7 +420,7 @@ TEST_F(TbsdTest, Tbsd_Read_ObjectReports) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->child, nullptr);
     EXPECT_EQ(r.texts, std::vector<std::string>{
-                           "Invalid cast: Corvanta.Tests.Cat to Corvanta.Tests.Sample in child"});
+                           "Invalid cast: Cat to Sample in child"});
   }
   {
     BodyBuilder b;
@@ -435,7 +435,7 @@ TEST_F(TbsdTest, Tbsd_Read_ObjectReports) {
     EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<Zoo>>(Write(FullSample()), r.Opt()),
               nullptr);
     EXPECT_EQ(r.texts,
-              std::vector<std::string>{"Invalid cast: Corvanta.Tests.Sample to Corvanta.Tests.Zoo"});
+              std::vector<std::string>{"Invalid cast: Sample to Zoo"});
   }
   {  // Unknown class: the factory decides; an empty answer leaves null without a report.
     BodyBuilder b;

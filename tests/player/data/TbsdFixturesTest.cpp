@@ -240,7 +240,7 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
          EXPECT_EQ((BinarySerializer::Deserialize<base::NullableDict<std::string, std::string>>(b, o)),
                    (base::OrderedMap<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
        },
-       {"Invalid cast: System.String to System.String in dictionary"}},
+       {"Invalid cast: String to String in dictionary"}},
       {"int_dictionary.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
          EXPECT_EQ((BinarySerializer::Deserialize<base::NullableDict<std::int32_t, std::string>>(b, o)),
@@ -412,6 +412,13 @@ TEST_F(TbsdFixtures, Tbsd_DramaRecords) {
   EXPECT_EQ(back->orientation, DramaData::Orientation::Landscape);
   EXPECT_EQ(back->id, drama->id);
   EXPECT_EQ((*(*back->episodes)[0]->chapters)[0]->id, (*ep->chapters)[0]->id);
+
+  // Read reports name classes without their namespace or outer class.
+  Reports r;
+  EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<DramaData::Chapter>>(
+                *BinarySerializer::Serialize(ep), r.Opt()),
+            nullptr);
+  EXPECT_EQ(r.texts, std::vector<std::string>{"Invalid cast: Episode to Chapter"});
 }
 
 }  // namespace Corvanta::Tests
