@@ -1,12 +1,15 @@
 // Stored settings and the credential store: values survive a reopen, a writer dying before the
 // rename leaves the old settings readable, damaged files are kept aside, secrets stay private.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "PlatformTestSupport.h"
 #include "platform/CredentialStore.h"
@@ -91,6 +94,41 @@ TEST_F(StoredSettings_File, WriterDyingBeforeRenameLeavesTheOldSettings) {
   StoredSettings reopened(settingsPath());
   EXPECT_EQ(reopened.GetString("progress"), "chapter 3");
   EXPECT_EQ(capture.Count(base::LogLevel::Error, ""), 0) << capture.All();
+}
+
+// A writer killed at arbitrary moments while saving over and over: every reopen reads one of
+// the two complete versions, never an empty or damaged file.
+TEST_F(StoredSettings_File, KilledWriterLeavesTheOldOrTheNewSettings) {
+  const std::string oldText(100000, 'o'), newText(150000, 'n');
+  {
+    StoredSettings s(settingsPath());
+    s.SetString("story", oldText);
+    s.SetInt("version", 1);
+    ASSERT_TRUE(s.Save());
+  }
+  for (int round = 0; round < 8; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      StoredSettings s(settingsPath());
+      for (int i = 0;; ++i) {
+        s.SetString("story", i % 2 ? oldText : newText);
+        s.SetInt("version", i % 2 ? 1 : 2);
+        s.Save();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + round * 3));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    base::LogCapture capture;
+    StoredSettings reopened(settingsPath());
+    const int version = reopened.GetInt("version");
+    ASSERT_TRUE(version == 1 || version == 2) << "round " << round;
+    EXPECT_EQ(reopened.GetString("story"), version == 1 ? oldText : newText) << "round " << round;
+    EXPECT_EQ(capture.Count(base::LogLevel::Error, ""), 0) << capture.All();
+    EXPECT_FALSE(FileExists(settingsPath() + ".damaged"));
+  }
 }
 
 TEST_F(StoredSettings_File, DamagedFileIsKeptAsideAndBadLinesSkipped) {
