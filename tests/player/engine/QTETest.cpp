@@ -115,6 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"null_fail_id_stays", 1, 0.0f, false, 0, 0, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A target inside the state in play: the event jumps there once and play goes on from it.
+// Asked again every frame, the jump would hold the time step at 0 and the later command would
+// never fire.
+TEST_F(QteModule, QTE_FinishedEventJumpsOnceToACommandOfTheState) {
+  base::LogCapture capture;
+  base::SetLogLevel(base::LogLevel::Debug);
+  recorder->handles = {"hit", "late"};
+  auto count = Count(0, 0.1f, "hit");
+  count->nextID = "hit";
+  Engine::SetChapter(MakeChapter("ch", {{"s1", {count, Cmd("hit"), Cmd("late", 0.5f)}}}), nullptr);
+  Engine::Load("s1", nullptr);
+  log.clear();
+  Frames(90);
+  EXPECT_EQ(capture.Count("finished! True"), 1);
+  EXPECT_EQ(Only(log, "Fire rec "), (Log{"Fire rec hit", "Fire rec late"}));
+  EXPECT_EQ(qte->current(), nullptr);
+  base::SetLogLevel(base::LogLevel::Info);
+}
+
 TEST_F(QteModule, QTE_TapsInsideTheScreenCount) {
   Play(Count(1, 0.05f, "lost"));
   auto& input = platform::App::Current().input();
