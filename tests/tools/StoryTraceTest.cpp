@@ -24,6 +24,8 @@
 #include "player/engine/commands/Condition.h"
 #include "player/engine/commands/Expression.h"
 #include "player/engine/commands/UI/ChapterEnd.h"
+#include "player/engine/commands/UI/EpisodeEnd.h"
+#include "player/engine/commands/UI/JumpToChapter.h"
 #include "player/engine/commands/UI/Choice.h"
 #include "player/engine/commands/UI/PopupYesNo.h"
 #include "player/engine/commands/UI/Text.h"
@@ -212,6 +214,26 @@ TEST_F(StoryTrace, SetUpOrderChoicesAndVariables) {
   r = Tool("story-trace", {file});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "TEXT Sky|Storm.\\nRain.\nPOPUP T|Q?\nCHOSE 0\nTEXT |End.\nEND CHAPTER\n");
+}
+
+// A chapter image played alone ends with exactly one end line, a jump included (it is not
+// followed without a drama), before the variables.
+TEST_F(StoryTrace, EachStopEndsAChapterImage) {
+  auto jump = Cmd<UI::JumpToChapter>("j");
+  jump->chapterId = "next";
+  auto expr = Cmd<Commands::Expression>("e");
+  expr->expression = "seen = 1";
+  const struct {
+    CommandPtr stop;
+    const char* line;
+  } stops[] = {{Cmd<UI::ChapterEnd>("c"), "END CHAPTER"}, {Cmd<UI::EpisodeEnd>("p"), "END EPISODE"}, {jump, "JUMP next"}};
+  for (const auto& s : stops) {
+    SCOPED_TRACE(s.line);
+    const std::string file = WriteChapter("stop", {{expr, Line("t", "", "Last."), Wait("w", "s1")}, {s.stop, Line("x", "", "Never.")}});
+    const Result r = Tool("story-trace", {file});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("TEXT |Last.\n") + s.line + "\nVAR seen=1\n");
+  }
 }
 
 TEST_F(StoryTrace, ExitCodes) {
