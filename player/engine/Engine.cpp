@@ -222,8 +222,12 @@ bool Engine::Skip() {
   if (!e || !e->playing_) return false;
   bool moved = false;
   auto timeline = e->currentTimeline_;
+  // A jump asked for by an event the skip fired moves play too, even when it cancelled the
+  // skip's pass before its time moved: the tap is spent, it must not also go on to the label
+  // the reader was waiting at.
+  const std::uint64_t jumpsBefore = e->jumpsAsked_;
   e->InTimeline(timeline, [&] { moved = timeline->Skip(); });
-  return moved;
+  return moved || e->jumpsAsked_ != jumpsBefore;
 }
 
 void Engine::SetAutoMode(bool autoMode, bool tapStops, bool questionStops) {
@@ -346,6 +350,7 @@ void Engine::JumpTo(const base::NullableString& id, bool playing, Callback onRea
       const bool switches = e->currentTimeline_ != e->nextTimeline_;
       if (switches || e->nextTimeline_->JumpReplays(id, playing)) inner.timeline->CancelPass();
     }
+    ++e->jumpsAsked_;
     e->deferredJumps_.push_back({id, playing, std::move(onReady)});
     return;
   }

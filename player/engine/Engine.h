@@ -23,6 +23,7 @@
 // jump). A jump asked for while the engine is inside a timeline call never re-enters that
 // timeline: it is queued, the running pass is cancelled (it writes nothing back), and the jump
 // is carried out as soon as the outermost timeline call returns.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -223,6 +224,7 @@ class Engine {
   std::vector<Pass> passes_;
   std::vector<DeferredJump> deferredJumps_;
   int jumpChain_ = 0;  // deferred jumps carried out since the outermost pass ended
+  std::uint64_t jumpsAsked_ = 0;  // jumps deferred so far (Skip tells whether its pass asked for one)
 };
 
 }  // namespace Corvanta::Player

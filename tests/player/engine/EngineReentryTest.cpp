@@ -127,6 +127,29 @@ TEST_F(EngineReentry, Engine_CommandJumpFromAStepCallback) {
   }
 }
 
+// A tap's Skip that fires a jump has moved play even when the jump cancelled the skip's pass
+// before its time moved: Skip says so, and the tap does not also go on to a waiting label.
+TEST_F(EngineReentry, Engine_SkipAcrossAJumpBackReportsMovement) {
+  for (const char* target : {"a", "s2"}) {
+    SCOPED_TRACE(target);
+    auto& a = AddModule<1>("A", 0);
+    a.handles = {"a", "m", "late", "m2"};
+    a.endsSegment = {"a"};
+    Engine::SetChapter(MakeChapter("ch", {{"s1", {Cmd("a", 0.0f), Cmd("m", 0.05f), Cmd("late", 0.2f),
+                                                  MakeJump("j", target, 0.1f)}},
+                                          {"s2", {Cmd("m2")}}}),
+                       nullptr);
+    Engine::Load("m", nullptr);
+    PassHeldFrames();
+    log.clear();
+    EXPECT_TRUE(Engine::Skip());
+    EXPECT_TRUE(Only(log, "Fire A late").empty());
+    EXPECT_EQ(Current().currentSegment(), 0);
+    EXPECT_EQ(Current().time(), 0);
+    modules.clear();
+  }
+}
+
 struct TwoJumpsCase {
   const char* name;
   const char* first;
