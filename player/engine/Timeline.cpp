@@ -211,9 +211,10 @@ void Timeline::AddLerp(base::NullableString tag, float start, float duration, Ea
 
 void Timeline::EndSegment() {
   TimelineSegment next;
+  // The new segment's end starts at 0 and grows with what is added to it. A segment closed
+  // while still empty therefore hands the next one a start of 0: events that came too early
+  // for it are accepted again after the next EndSegment.
   next.start = segments_.back().end;
-  // A segment never ends before it starts, even while it holds no event yet.
-  next.end = next.start;
   segments_.push_back(std::move(next));
 }
 

@@ -169,6 +169,24 @@ TEST(Timeline_Step, EventsBeforeTheLastSegmentStartAreDroppedLerpsJoin) {
   EXPECT_EQ(r.Take(), (Log{"long:0.7500001", "c:0"}));
   t.Step(0.1f);
   EXPECT_EQ(r.Take(), (Log{"long:0.7995"}));
+
+  // A segment closed while still empty ends at 0, so the segment after it starts at 0 and
+  // takes an event that came too early for the empty one.
+  Timeline u;
+  u.AddEvent("a", 2, r.Cb("a"));
+  u.EndSegment();
+  u.AddEvent("early", 1, r.Cb("early"));
+  EXPECT_EQ(u.segments()[1].start, 1999);
+  EXPECT_EQ(u.segments()[1].end, 0);
+  u.EndSegment();
+  u.AddEvent("again", 1, r.Cb("again"));
+  EXPECT_EQ(u.segments()[2].start, 0);
+  EXPECT_FALSE(u.HasEvent("early"));
+  EXPECT_TRUE(u.HasEvent("again"));
+  u.JumpTo("again", true);
+  EXPECT_EQ(r.Take(), (Log{"a:0", "again:0"}));
+  EXPECT_EQ(u.currentSegment(), 2);
+  EXPECT_EQ(u.time(), 999);
 }
 
 TEST(Timeline_Lerp, ProgressShortLerpsEasingAndOrder) {
