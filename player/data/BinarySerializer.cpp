@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -722,7 +723,8 @@ namespace {
 
 class UntypedReader {
  public:
-  explicit UntypedReader(TbsdReadStream& stream) : s_(stream), in_(stream.Cursor()) {}
+  explicit UntypedReader(TbsdReadStream& stream)
+      : s_(stream), in_(stream.Cursor()), distinct_(stream.Types().size(), kUnknown) {}
 
   TbsdValue Read(int depth) {
     CheckDepth(depth);
@@ -732,9 +734,14 @@ class UntypedReader {
       TbsdObject members;
       members.reserve(entry.members.size() + 1);
       members.emplace_back("$type", TbsdValue::String(entry.typeName));
+      const bool distinct = HasDistinctMembers(tag);
       for (const auto& name : entry.members) {
         TbsdValue v = Read(depth + 1);
-        Put(members, name, std::move(v));
+        if (distinct) {
+          members.emplace_back(name, std::move(v));
+        } else {
+          Put(members, name, std::move(v));
+        }
       }
       return TbsdValue::Object(std::move(members));
     }
@@ -774,6 +781,22 @@ class UntypedReader {
   }
 
  private:
+  static constexpr std::uint8_t kUnknown = 2;
+
+  // Whether a type entry names each member once (then members are appended without a search;
+  // a repeated name keeps one key, the later value).
+  bool HasDistinctMembers(std::uint8_t tag) {
+    std::uint8_t& known = distinct_[tag];
+    if (known == kUnknown) {
+      const auto& names = s_.Types()[tag].members;
+      std::unordered_set<std::string_view> seen = {"$type"};
+      bool distinct = true;
+      for (const auto& n : names) distinct = distinct && seen.insert(n).second;
+      known = distinct ? 1 : 0;
+    }
+    return known == 1;
+  }
+
   static void Put(TbsdObject& members, const std::string& name, TbsdValue v) {
     for (auto& [k, e] : members) {
       if (k == name) {
@@ -786,6 +809,7 @@ class UntypedReader {
 
   TbsdReadStream& s_;
   TbsdCursor& in_;
+  std::vector<std::uint8_t> distinct_;
 };
 
 }  // namespace

@@ -604,6 +604,26 @@ TEST_F(TbsdTest, Tbsd_Read_Untyped) {
   ASSERT_EQ(d.AsDictionary()->size(), 2u);
   EXPECT_EQ(*(*d.AsDictionary())[0].second.AsString(), "c");
   EXPECT_EQ(*(*d.AsDictionary())[1].first.AsFloat(), 1.0f);
+
+  // A member name stored twice (or named "$type") is one key of the map: the later value, in
+  // the first place.
+  const base::Bytes repeated = BodyBuilder()
+                                   .Types({{"T", {"a", "b", "a"}}, {"U", {"$type", "x"}}})
+                                   .Pool({})
+                                   .List(2)
+                                   .Byte(0).Int(1).Int(2).Int(3)
+                                   .Byte(1).Text("forged").Int(4)
+                                   .Image();
+  const TbsdValue r = BinarySerializer::Deserialize(repeated);
+  ASSERT_TRUE(r.AsList() && r.AsList()->size() == 2);
+  const Player::TbsdObject* t = (*r.AsList())[0].AsObject();
+  ASSERT_TRUE(t && t->size() == 3);
+  EXPECT_EQ((*t)[1].first, "a");
+  EXPECT_EQ(*(*t)[1].second.AsInt(), 3);
+  EXPECT_EQ(*(*t)[2].second.AsInt(), 2);
+  const TbsdValue& u = (*r.AsList())[1];
+  EXPECT_EQ(u.TypeName(), "forged");
+  EXPECT_EQ(u.AsObject()->size(), 2u);
 }
 
 }  // namespace Corvanta::Tests
