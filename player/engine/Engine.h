@@ -21,8 +21,11 @@
 //
 // Re-entrancy: timeline callbacks call back into the engine (a Jump command's event asks for a
 // jump). A jump asked for while the engine is inside a timeline call never re-enters that
-// timeline: it is queued, the running pass is cancelled (it writes nothing back), and the jump
-// is carried out as soon as the outermost timeline call returns.
+// timeline: it is queued and carried out as soon as the outermost timeline call returns. A
+// step's pass that the jump takes play away from (a state label, or a command label that sends
+// play back) is cancelled at once and writes nothing back; a jump forward lets the pass finish
+// the segment, which the jump would play first anyway. Jumps asked for during a timeline jump
+// wait for it, the last one deciding, as the timeline's own pending jumps do.
 #include <cstdint>
 #include <functional>
 #include <memory>
