@@ -139,7 +139,21 @@ std::unique_ptr<TbsdReadStream> BinarySerializer::CreateReadStream(
 // Read stream
 
 TbsdReadStream::TbsdReadStream(base::Bytes owned, base::ByteSpan view)
-    : owned_(std::move(owned)), body_(view), cursor_(view) {}
+    : owned_(std::move(owned)), body_(view), cursor_(view), budget_(kBaseBudget + kBudgetPerByte * view.size()) {}
+
+void TbsdReadStream::Charge(std::size_t bytes) {
+  spent_ += bytes;
+  if (spent_ > budget_) {
+    throw TbsdError("BinarySerializer: the image expands beyond its read budget of " + std::to_string(budget_) +
+                    " bytes");
+  }
+}
+
+const std::string& TbsdReadStream::ReadPooledString() {
+  const std::string& s = pool_[ReadPoolIndex()];
+  Charge(s.size());
+  return s;
+}
 
 bool TbsdReadStream::ReadTables(const std::function<void(const std::string&)>& report) {
   const std::int32_t count = cursor_.ReadInt32();
@@ -532,7 +546,11 @@ class TypedReader {
   Value Read(const TypeDesc* target, int depth) {
     CheckDepth(depth);
     const std::uint8_t tag = in_.ReadByte();
-    if (tag < s_.Types().size()) return ReadObject(tag, depth);
+    s_.Charge(TbsdReadStream::kValueCost);
+    if (tag < s_.Types().size()) {
+      s_.Charge(TbsdReadStream::kObjectCost);
+      return ReadObject(tag, depth);
+    }
     switch (static_cast<ValueTag>(tag)) {
       case ValueTag::Int: {
         const std::int32_t i = in_.ReadInt32();
@@ -729,6 +747,8 @@ class UntypedReader {
   TbsdValue Read(int depth) {
     CheckDepth(depth);
     const std::uint8_t tag = in_.ReadByte();
+    s_.Charge(TbsdReadStream::kValueCost);
+    if (tag < s_.Types().size()) s_.Charge(TbsdReadStream::kObjectCost);
     if (tag < s_.Types().size()) {
       const TypeEntry& entry = s_.Types()[tag];
       TbsdObject members;

@@ -78,7 +78,17 @@ class TbsdReadStream {
 
   // A pool index in the width the pool's size dictates; an index outside the pool fails.
   std::uint32_t ReadPoolIndex();
-  const std::string& ReadPooledString() { return pool_[ReadPoolIndex()]; }
+  const std::string& ReadPooledString();
+
+  // What reading may build is bounded by the body's size: a one-byte tag can make a whole
+  // object and a two-byte pool reference can copy a long string, so a small hostile image
+  // could otherwise ask for far more memory than exists. Every value read is charged an
+  // estimate of what it builds; past the budget the read fails.
+  static constexpr std::size_t kValueCost = 32;
+  static constexpr std::size_t kObjectCost = 256;
+  static constexpr std::size_t kBaseBudget = 64u * 1024 * 1024;
+  static constexpr std::size_t kBudgetPerByte = 32;
+  void Charge(std::size_t bytes);
 
  private:
   base::Bytes owned_;
@@ -86,6 +96,8 @@ class TbsdReadStream {
   TbsdCursor cursor_;
   std::vector<TypeEntry> types_;
   std::vector<std::string> pool_;
+  std::size_t budget_;
+  std::size_t spent_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -571,6 +571,28 @@ TEST_F(TbsdTest, Tbsd_Read_MalformedBodies) {
   EXPECT_NO_THROW(BinarySerializer::Deserialize(Nested(BinarySerializer::kMaxDepth)));
 }
 
+// A small image cannot make the reader build far more than its size: here a 1 MiB pooled
+// string referenced 200,000 times (200 GB if every reference were copied) fails once the read
+// budget is spent, while an image that repeats it a few times still reads.
+TEST_F(TbsdTest, Tbsd_Read_ExpansionBeyondTheBudgetFails) {
+  const std::string big(1 << 20, 'x');
+  auto image = [&](int references) {
+    BodyBuilder b;
+    b.Types({}).Pool({big}).List(references);
+    for (int i = 0; i < references; ++i) b.Byte(251).Byte(0);
+    return b.Image();
+  };
+  const base::Bytes hostile = image(200000);
+  EXPECT_THROW(BinarySerializer::Deserialize(hostile), TbsdError);
+  EXPECT_THROW(BinarySerializer::Deserialize<base::NullableList<base::NullableString>>(hostile), TbsdError);
+
+  const base::Bytes fine = image(8);
+  auto list = BinarySerializer::Deserialize<base::NullableList<base::NullableString>>(fine);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 8u);
+  EXPECT_EQ((*list)[7], big);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Untyped reading
 
