@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "base/Utf.h"
+
 namespace base {
 namespace {
 
@@ -112,17 +114,6 @@ std::optional<Int> ParseInteger(std::string_view s) {
   return negative ? static_cast<Int>(U(0) - magnitude) : static_cast<Int>(magnitude);
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Whether a number text that from_chars found out of range is tiny rather than huge: true when
 // its decimal exponent (of the first non-zero digit) is negative.
 bool IsBelowOne(std::string_view body) {
@@ -163,10 +154,10 @@ std::optional<Real> ParseReal(std::string_view s) {
     body.remove_prefix(1);
   }
   if (body.empty()) return std::nullopt;
-  if (EqualsIgnoreCase(body, "Infinity") || body == "\xE2\x88\x9E") {
+  if (EqualsIgnoreAsciiCase(body, "Infinity") || body == "\xE2\x88\x9E") {
     return negative ? -std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::infinity();
   }
-  if (EqualsIgnoreCase(body, "NaN")) return std::numeric_limits<Real>::quiet_NaN();
+  if (EqualsIgnoreAsciiCase(body, "NaN")) return std::numeric_limits<Real>::quiet_NaN();
   // Digits, an optional fraction and an optional exponent; from_chars alone would also take
   // "inf", "nan" and hexadecimal forms.
   if (!((body[0] >= '0' && body[0] <= '9') || body[0] == '.')) return std::nullopt;
