@@ -22,9 +22,9 @@ using CommandList = std::vector<std::shared_ptr<Command>>;
 
 // Input commands, written as "<kind> <id> <startTime>": C = Content (speaker "S", text = id),
 // J = Jump, Q = Choice, OT-<type> = ObjectTransition; "-" is a null entry.
-std::shared_ptr<Command> Make(const std::string& spec) {
-  if (spec == "-") return nullptr;
-  std::istringstream in(spec);
+std::shared_ptr<Command> Make(const std::string& shape) {
+  if (shape == "-") return nullptr;
+  std::istringstream in(shape);
   std::string kind, id;
   float t = 0;
   in >> kind >> id >> t;
