@@ -1,27 +1,18 @@
 #include "platform/AudioClip.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/AssetFixtures.h"
 
+using testing_assets::OpenFds;
 using platform::AudioClip;
 using platform::AudioType;
 using testing_assets::FixturePath;
 using testing_assets::ReadFixture;
 
 namespace {
-
-int OpenFds() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
 
 struct AudioCase {
   const char* file;

@@ -1,13 +1,14 @@
 #include "player/data/AudioClipLoader.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
 #include "player/data/DirectoryResourceProvider.h"
 #include "platform/HttpTestServer.h"
 #include "player/data/TestProviders.h"
+#include "platform/AssetFixtures.h"
 
+using testing_assets::OpenFds;
 using Corvanta::Player::AudioClipLoader;
 using Corvanta::Player::DirectoryResourceProvider;
 using Corvanta::Player::ResourceProvider;
@@ -19,15 +20,6 @@ using testing_data::Raw;
 using testing_data::ReadFile;
 
 namespace {
-
-int OpenFds() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
 
 class AudioLoaderTest : public testing::Test {
  protected:

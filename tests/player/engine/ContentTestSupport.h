@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChapterBuilder.h"
 #include "platform/App.h"
 #include "platform/GameObject.h"
 #include "player/data/ResourceProvider.h"
@@ -186,23 +187,8 @@ inline CommandPtr Expr(const std::string& id, const std::string& expression, flo
   return c;
 }
 
-struct StateSpec {
-  std::string id;
-  std::vector<CommandPtr> commands;
-};
-
-inline std::shared_ptr<Chapter> MakeChapter(const std::string& id, std::vector<StateSpec> states) {
-  auto chapter = std::make_shared<Chapter>();
-  chapter->id = id;
-  chapter->states.emplace();
-  for (auto& s : states) {
-    auto state = std::make_shared<Chapter::CommandState>();
-    state->id = s.id;
-    state->commands = std::move(s.commands);
-    chapter->states->push_back(state);
-  }
-  return chapter;
-}
+using chaptertest::MakeChapter;
+using chaptertest::StateSpec;
 
 // ---- Fixture --------------------------------------------------------------------------------
 

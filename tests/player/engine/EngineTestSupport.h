@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChapterBuilder.h"
 #include "base/Log.h"
 #include "platform/App.h"
 #include "player/data/AssetCache.h"
@@ -151,23 +152,8 @@ std::shared_ptr<T> Cmd(const std::string& id, float startTime = 0.0f) {
   return c;
 }
 
-struct StateSpec {
-  std::string id;
-  std::vector<CommandPtr> commands;
-};
-
-inline std::shared_ptr<Chapter> MakeChapter(const std::string& id, std::vector<StateSpec> states) {
-  auto chapter = std::make_shared<Chapter>();
-  chapter->id = id;
-  chapter->states.emplace();
-  for (auto& s : states) {
-    auto state = std::make_shared<Chapter::CommandState>();
-    state->id = s.id;
-    state->commands = std::move(s.commands);
-    chapter->states->push_back(state);
-  }
-  return chapter;
-}
+using chaptertest::MakeChapter;
+using chaptertest::StateSpec;
 
 inline Log Only(const Log& log, const std::string& prefix) {
   Log out;
