@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/PlatformTestSupport.h"
 #include "base/Bytes.h"
 #include "player/data/ResourceProvider.h"
 
@@ -56,26 +57,14 @@ class MemoryProvider : public Corvanta::Player::ResourceProvider {
   }
 };
 
-// A temporary directory removed at the end of the test.
-class TempDir {
+// A temporary directory removed at the end of the test, with a way to put files in it.
+class TempDir : public platform::testing::TempFolder {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/corvanta-assets-XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
   void Write(const std::string& relative, const std::string& content) const {
-    const std::filesystem::path p = std::filesystem::path(path_) / relative;
+    const std::filesystem::path p = std::filesystem::path(path()) / relative;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
   }
-
- private:
-  std::string path_;
 };
 
 }  // namespace testing_data

@@ -9,6 +9,7 @@
 
 #include "base/Codecs.h"
 #include "platform/FileSystem.h"
+#include "platform/PlatformTestSupport.h"
 #include "platform/FileSystemTestHooks.h"
 
 namespace fs = std::filesystem;
@@ -18,15 +19,8 @@ namespace {
 
 class UserDataStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/usrdata-test-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    platform::SetAppFolders({root_ + "/persistent", root_ + "/readonly", root_ + "/cache"});
-  }
-  void TearDown() override {
-    platform::ResetAppFolders();
-    fs::remove_all(root_);
-  }
+  void SetUp() override { platform::SetAppFolders({root_ + "/persistent", root_ + "/readonly", root_ + "/cache"}); }
+  void TearDown() override { platform::ResetAppFolders(); }
   // Puts a fixture written by tools/make-userdata-fixtures.py in place as `as`.
   void Install(const std::string& fixture, const std::string& as) {
     fs::create_directories(fs::path(UserDataStore::PathOf(as)).parent_path());
@@ -35,7 +29,8 @@ class UserDataStoreTest : public ::testing::Test {
   }
   std::string Text(const std::string& name) { return UserDataStore::ReadText(name).value_or("<null>"); }
 
-  std::string root_;
+  platform::testing::TempFolder temp_;
+  const std::string root_ = temp_.path();
 };
 
 TEST_F(UserDataStoreTest, UserData_ReadsFilesWrittenFromTheLayout) {

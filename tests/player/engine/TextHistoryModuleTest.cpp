@@ -2,11 +2,8 @@
 // next state is prepared, dropped when the state starts again, and saved per key.
 #include "EngineTestSupport.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "platform/FileSystem.h"
+#include "platform/PlatformTestSupport.h"
 #include "player/engine/TextHistoryModule.h"
 #include "player/engine/commands/UI/Text.h"
 
@@ -26,16 +23,13 @@ class TextHistory : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    char tmpl[] = "/tmp/history-test-XXXXXX";
-    root = mkdtemp(tmpl);
-    platform::SetAppFolders({root + "/p", root + "/r", root + "/c"});
+    platform::SetAppFolders({temp / "p", temp / "r", temp / "c"});
     Engine::RegisterModule(&history, true, 0);
   }
   void TearDown() override {
     Engine::UnregisterModule(&history);
     EngineFixture::TearDown();
     platform::ResetAppFolders();
-    std::filesystem::remove_all(root);
   }
   void Play(std::vector<StateSpec> states) {
     Engine::SetChapter(MakeChapter("ch", std::move(states)), nullptr);
@@ -44,7 +38,7 @@ class TextHistory : public EngineFixture {
     Frames(3);
   }
 
-  std::string root;
+  platform::testing::TempFolder temp;
   TextHistoryModule history;
 };
 
