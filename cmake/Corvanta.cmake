@@ -5,6 +5,9 @@ add_library(corvanta_flags INTERFACE)
 target_compile_features(corvanta_flags INTERFACE cxx_std_20)
 target_compile_options(corvanta_flags INTERFACE
   -Wall -Wextra -Wpedantic -ffp-contract=off -fno-fast-math)
+if(WERROR)
+  target_compile_options(corvanta_flags INTERFACE -Werror)
+endif()
 if(SANITIZE)
   target_compile_options(corvanta_flags INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -33,55 +36,129 @@ find_package(nlohmann_json REQUIRED)
 # Test-only HTTP peer; its flags (TLS support) must match the library it was built as.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
-# Third-party libraries each layer links. Keep this table the one place that says so.
-set(CORVANTA_LIBS_base ZLIB::ZLIB OpenSSL::Crypto ICU::uc ICU::i18n)
-set(CORVANTA_LIBS_platform CURL::libcurl OpenSSL::SSL PNG::PNG JPEG::JPEG PkgConfig::SNDFILE Threads::Threads)
-set(CORVANTA_LIBS_player PkgConfig::PUGIXML PkgConfig::LIBZIP nlohmann_json::nlohmann_json)
-set(CORVANTA_LIBS_model)
-set(CORVANTA_LIBS_services nlohmann_json::nlohmann_json)
-set(CORVANTA_LIBS_ui)
-set(CORVANTA_LIBS_app)
-set(CORVANTA_LIBS_startup)
-# Extra libraries of a layer's test binary only.
-set(CORVANTA_TEST_LIBS_platform PkgConfig::HTTPLIB)
-set(CORVANTA_TEST_LIBS_player PkgConfig::HTTPLIB)
-
 set(CORVANTA_ALL_LAYERS "")
+set(CORVANTA_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
 
-# corvanta_layer(name [DEPS layer...]): a static library of every .cpp under <name>/.
+# corvanta_include_root(root folders...): build/include/<root>/ holding one link per folder.
+function(corvanta_include_root root)
+  set(dir ${CORVANTA_INCLUDE_ROOT}/${root})
+  file(REMOVE_RECURSE ${dir})
+  foreach(folder ${ARGN})
+    get_filename_component(parent ${dir}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
+  endforeach()
+endfunction()
+
+# corvanta_layer(target DIR folder [DEPS lower targets...] [LIBS third-party...] [PUBLIC_LIBS ...])
+# A static library of every .cpp under <folder>/. Its include root (build/include/<target>/) links
+# its own folder and the folders of everything below it, and nothing else, so that a header of a
+# higher layer cannot be found: an upward include fails to build. Layers and third-party
+# libraries are linked PRIVATE; PUBLIC_LIBS are those that its public headers include.
 function(corvanta_layer name)
-  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
+  cmake_parse_arguments(L "" "DIR" "DEPS;LIBS;PUBLIC_LIBS" ${ARGN})
+  if(NOT L_DIR)
+    message(FATAL_ERROR "corvanta_layer(${name}) needs DIR")
+  endif()
+  set(folders ${L_DIR})
+  foreach(dep ${L_DEPS})
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "layer ${name}: ${dep} must be declared before it")
+    endif()
+    get_property(dep_folders GLOBAL PROPERTY CORVANTA_FOLDERS_${dep})
+    list(APPEND folders ${dep_folders})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set_property(GLOBAL PROPERTY CORVANTA_FOLDERS_${name} ${folders})
+  set_property(GLOBAL PROPERTY CORVANTA_DIR_${name} ${L_DIR})
+  corvanta_include_root(${name} ${folders})
+
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_DIR}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC corvanta_flags ${L_DEPS} ${CORVANTA_LIBS_${name}})
+    target_include_directories(${name} PRIVATE ${CORVANTA_INCLUDE_ROOT}/${name})
+    target_link_libraries(${name} PUBLIC corvanta_flags ${L_PUBLIC_LIBS} PRIVATE ${L_DEPS} ${L_LIBS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE corvanta_flags ${L_DEPS} ${CORVANTA_LIBS_${name}})
+    target_link_libraries(${name} INTERFACE corvanta_flags ${L_DEPS} ${L_LIBS} ${L_PUBLIC_LIBS})
   endif()
   add_library(Corvanta::${name} ALIAS ${name})
   set(CORVANTA_ALL_LAYERS ${CORVANTA_ALL_LAYERS} ${name} PARENT_SCOPE)
 endfunction()
 
-# One GoogleTest binary per layer from tests/<layer>/, labelled with the layer.
+# Corvanta::all sees every layer: the tools, benchmarks, fuzz targets and the tools' tests.
+function(corvanta_all_root)
+  set(folders "")
+  foreach(layer ${CORVANTA_ALL_LAYERS})
+    get_property(f GLOBAL PROPERTY CORVANTA_FOLDERS_${layer})
+    list(APPEND folders ${f})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  corvanta_include_root(all ${folders})
+  add_library(corvanta_all INTERFACE)
+  target_include_directories(corvanta_all INTERFACE ${CORVANTA_INCLUDE_ROOT}/all)
+  target_link_libraries(corvanta_all INTERFACE ${CORVANTA_ALL_LAYERS})
+  add_library(Corvanta::all ALIAS corvanta_all)
+endfunction()
+
+# The helpers that tests share (tests/support/, header-only), found as "support/<name>.h".
 # Tests find their fixtures through CORVANTA_SOURCE_DIR and tools through CORVANTA_BINARY_DIR.
+function(corvanta_test_support)
+  add_library(test_support INTERFACE)
+  target_include_directories(test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(test_support INTERFACE PkgConfig::HTTPLIB Threads::Threads GTest::gmock)
+  target_compile_definitions(test_support INTERFACE
+    CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" CORVANTA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_library(Corvanta::test_support ALIAS test_support)
+endfunction()
+
+# One GoogleTest binary per layer from tests/<folder>/, labelled with the layer; it sees the
+# headers that its layer sees, and the shared test helpers.
 function(corvanta_layer_tests layer)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${layer}/*.cpp)
+  get_property(dir GLOBAL PROPERTY CORVANTA_DIR_${layer})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${layer}_tests ${srcs})
-  target_link_libraries(${layer}_tests PRIVATE ${layer} ${CORVANTA_TEST_LIBS_${layer}}
-    GTest::gmock GTest::gtest_main)
-  target_include_directories(${layer}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${layer}_tests PRIVATE
-    CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" CORVANTA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_include_directories(${layer}_tests PRIVATE ${CORVANTA_INCLUDE_ROOT}/${layer})
+  target_link_libraries(${layer}_tests PRIVATE Corvanta::${layer} Corvanta::test_support GTest::gtest_main)
   gtest_discover_tests(${layer}_tests
     PROPERTIES LABELS ${layer}
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+endfunction()
+
+# The layer rule as tests: for each layer, a probe that includes a header of a layer it does not
+# depend on fails to compile with that layer's include root, and the same probe compiles with the
+# root of the layer it includes from, so that the failure is the rule and not a broken probe.
+function(corvanta_layer_probes)
+  set(probe_dir ${PROJECT_BINARY_DIR}/layer-probes)
+  file(MAKE_DIRECTORY ${probe_dir})
+  foreach(layer ${CORVANTA_ALL_LAYERS})
+    get_property(own GLOBAL PROPERTY CORVANTA_FOLDERS_${layer})
+    foreach(other ${CORVANTA_ALL_LAYERS})
+      get_property(other_dir GLOBAL PROPERTY CORVANTA_DIR_${other})
+      list(FIND own ${other_dir} seen)
+      if(seen EQUAL -1)
+        file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${other_dir}/*.h)
+        if(headers)
+          list(SORT headers)
+          list(GET headers 0 header)
+          set(probe ${probe_dir}/${layer}-includes-${other}.cpp)
+          file(WRITE ${probe} "#include \"${header}\"\n")
+          add_test(NAME Layers_UpwardInclude.${layer}_cannot_include_${other}
+            COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${CORVANTA_INCLUDE_ROOT}/${layer} ${probe})
+          add_test(NAME Layers_UpwardInclude.${other}_can_include_its_probe_for_${layer}
+            COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${CORVANTA_INCLUDE_ROOT}/${other} ${probe})
+          set_tests_properties(Layers_UpwardInclude.${layer}_cannot_include_${other} PROPERTIES
+            WILL_FAIL TRUE LABELS layers)
+          set_tests_properties(Layers_UpwardInclude.${other}_can_include_its_probe_for_${layer} PROPERTIES LABELS layers)
+          break()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # Every folder under tools/ with C++ sources is one executable named after the folder.
@@ -93,7 +170,7 @@ function(corvanta_tools)
       if(srcs)
         get_filename_component(tool ${dir} NAME)
         add_executable(${tool} ${srcs})
-        target_link_libraries(${tool} PRIVATE ${CORVANTA_ALL_LAYERS})
+        target_link_libraries(${tool} PRIVATE Corvanta::all)
         set_target_properties(${tool} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
         set_property(GLOBAL APPEND PROPERTY CORVANTA_TOOLS ${tool})
       endif()
@@ -108,15 +185,12 @@ function(corvanta_tool_tests)
     return()
   endif()
   add_executable(tools_tests ${srcs})
-  target_link_libraries(tools_tests PRIVATE ${CORVANTA_ALL_LAYERS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(tools_tests PRIVATE Corvanta::all Corvanta::test_support GTest::gtest_main)
   # The tests run the tools: building the tests builds them too.
   get_property(tools GLOBAL PROPERTY CORVANTA_TOOLS)
   if(tools)
     add_dependencies(tools_tests ${tools})
   endif()
-  target_include_directories(tools_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(tools_tests PRIVATE
-    CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" CORVANTA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(tools_tests PROPERTIES LABELS tools DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
@@ -127,7 +201,7 @@ function(corvanta_fuzzers)
   foreach(src ${srcs})
     get_filename_component(name ${src} NAME_WE)
     add_executable(fuzz_${name} ${src})
-    target_link_libraries(fuzz_${name} PRIVATE ${CORVANTA_ALL_LAYERS})
+    target_link_libraries(fuzz_${name} PRIVATE Corvanta::all)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
   endforeach()
@@ -144,7 +218,7 @@ function(corvanta_benchmarks)
       file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
       if(srcs)
         add_executable(bench_${area} ${srcs} ${common})
-        target_link_libraries(bench_${area} PRIVATE ${CORVANTA_ALL_LAYERS} benchmark::benchmark)
+        target_link_libraries(bench_${area} PRIVATE Corvanta::all benchmark::benchmark)
         target_include_directories(bench_${area} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
         target_compile_definitions(bench_${area} PRIVATE CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
         set_target_properties(bench_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/BenchMain.h"
-#include "platform/Texture.h"
+#include "platform/media/Texture.h"
 #include "player/data/DirectoryResourceProvider.h"
 #include "player/data/ResourceProvider.h"
 #include "player/data/TextureLoader.h"

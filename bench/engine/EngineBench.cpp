@@ -9,8 +9,8 @@
 #include "common/BenchMain.h"
 #include "player/engine/Engine.h"
 #include "player/engine/Timeline.h"
-#include "player/engine/commands/Chapter.h"
-#include "player/engine/commands/Command.h"
+#include "player/model/commands/Chapter.h"
+#include "player/model/commands/Command.h"
 
 namespace {
 

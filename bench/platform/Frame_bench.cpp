@@ -5,8 +5,8 @@
 
 #include "NoOp.h"
 #include "common/BenchMain.h"
-#include "platform/App.h"
-#include "platform/GameObject.h"
+#include "platform/core/App.h"
+#include "platform/core/GameObject.h"
 
 namespace {
 

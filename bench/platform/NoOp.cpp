@@ -1,6 +1,6 @@
 #include "NoOp.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace bench_platform {
 

@@ -3,7 +3,7 @@
 // can see the call target and turn the virtual call into an inline one.
 #include <memory>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace bench_platform {
 

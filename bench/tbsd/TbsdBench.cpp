@@ -12,14 +12,14 @@
 #include "common/BenchMain.h"
 #include "player/data/BinarySerializer.h"
 #include "player/data/DramaDataLoader.h"
-#include "player/engine/commands/Audio/PlayBGM.h"
-#include "player/engine/commands/Chapter.h"
-#include "player/engine/commands/Expression.h"
-#include "player/engine/commands/Jump.h"
-#include "player/engine/commands/Scene2D/AddObject.h"
-#include "player/engine/commands/Scene2D/MoveObjectXY.h"
-#include "player/engine/commands/Scene2D/SetObjectVars.h"
-#include "player/engine/commands/UI/Text.h"
+#include "player/model/commands/Audio/PlayBGM.h"
+#include "player/model/commands/Chapter.h"
+#include "player/model/commands/Expression.h"
+#include "player/model/commands/Jump.h"
+#include "player/model/commands/Scene2D/AddObject.h"
+#include "player/model/commands/Scene2D/MoveObjectXY.h"
+#include "player/model/commands/Scene2D/SetObjectVars.h"
+#include "player/model/commands/UI/Text.h"
 
 namespace {
 

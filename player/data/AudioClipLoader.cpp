@@ -5,7 +5,7 @@
 
 #include "base/Log.h"
 #include "base/Utf.h"
-#include "platform/HttpClient.h"
+#include "platform/net/HttpClient.h"
 #include "player/data/ResourceProvider.h"
 
 namespace Corvanta::Player {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/Bytes.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioClipStream.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/AudioClipStream.h"
 #include "player/data/AssetLoader.h"
 
 namespace Corvanta::Player {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "platform/FileSystem.h"
+#include "platform/io/FileSystem.h"
 
 namespace Corvanta::Player {
 

@@ -1,8 +1,8 @@
 #include "player/data/DramaDataLoader.h"
 
-#include "player/data/DramaData.h"
-#include "player/data/UnknownCommand.h"
-#include "player/engine/commands/CommandTypes.h"
+#include "player/model/DramaData.h"
+#include "player/model/commands/UnknownCommand.h"
+#include "player/model/commands/CommandTypes.h"
 
 namespace Corvanta::Player::Drama {
 

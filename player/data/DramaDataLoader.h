@@ -12,8 +12,8 @@
 #include "base/TypeRegistry.h"
 #include "player/data/BinarySerializer.h"
 #include "player/data/ResourceProvider.h"
-#include "player/data/Scene2DData.h"
-#include "player/engine/commands/Chapter.h"
+#include "player/model/Scene2DData.h"
+#include "player/model/commands/Chapter.h"
 
 namespace Corvanta::Player::Drama {
 

@@ -1,4 +1,5 @@
 #include "player/data/EasingFunctions.h"
+#include "player/model/Easing.h"
 
 #include <math.h>
 
@@ -162,20 +163,8 @@ float InOutBack(float t, float b, float c, float d) {
   return c / 2.0f * (t * t * ((kBackInOut + 1.0f) * t + kBackInOut) + 2.0f) + b;
 }
 
-float OutBounce(float t, float b, float c, float d) {
-  t /= d;
-  if (t < 1.0f / 2.75f) return c * (7.5625f * t * t) + b;
-  if (t < 2.0f / 2.75f) {
-    t -= 1.5f / 2.75f;
-    return c * (7.5625f * t * t + 0.75f) + b;
-  }
-  if (t < 2.5f / 2.75f) {
-    t -= 2.25f / 2.75f;
-    return c * (7.5625f * t * t + 0.9375f) + b;
-  }
-  t -= 2.625f / 2.75f;
-  return c * (7.5625f * t * t + 0.984375f) + b;
-}
+// The same bounce shape as the timeline's curves, scaled to the change and duration.
+float OutBounce(float t, float b, float c, float d) { return c * BounceOutCurve(t / d) + b; }
 float InBounce(float t, float b, float c, float d) { return c - OutBounce(d - t, 0.0f, c, d) + b; }
 float InOutBounce(float t, float b, float c, float d) {
   if (t < d / 2.0f) return InBounce(t * 2.0f, 0.0f, c, d) * 0.5f + b;

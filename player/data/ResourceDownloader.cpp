@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "base/Log.h"
-#include "platform/App.h"
-#include "platform/GameObject.h"
-#include "platform/HttpClient.h"
-#include "platform/Object.h"
+#include "platform/core/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/net/HttpClient.h"
+#include "platform/core/Object.h"
 
 namespace Corvanta::Player {
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "base/Bytes.h"
-#include "platform/Component.h"
-#include "platform/HttpHeaders.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/net/HttpHeaders.h"
+#include "platform/core/Routine.h"
 
 namespace Corvanta::Player {
 

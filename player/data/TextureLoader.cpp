@@ -1,8 +1,8 @@
 #include "player/data/TextureLoader.h"
 
 #include "base/Log.h"
-#include "platform/ImageDecode.h"
-#include "platform/ImageFormats.h"
+#include "platform/media/ImageDecode.h"
+#include "platform/media/ImageFormats.h"
 
 namespace Corvanta::Player {
 

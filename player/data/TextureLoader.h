@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/Bytes.h"
-#include "platform/Texture.h"
+#include "platform/media/Texture.h"
 #include "player/data/AssetLoader.h"
 #include "player/data/ResourceProvider.h"
 

@@ -1,7 +1,7 @@
 #include "player/data/UriResourceProvider.h"
 
 #include "base/Log.h"
-#include "platform/HttpUrl.h"
+#include "platform/net/HttpUrl.h"
 #include "player/data/ResourceDownloader.h"
 
 namespace Corvanta::Player {

@@ -6,7 +6,7 @@
 #include "base/Codecs.h"
 #include "base/Log.h"
 #include "base/Utf8Cursor.h"
-#include "platform/FileSystem.h"
+#include "platform/io/FileSystem.h"
 
 namespace Corvanta::Player {
 namespace {

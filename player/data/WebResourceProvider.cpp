@@ -14,9 +14,9 @@
 #include "base/Codecs.h"
 #include "base/Log.h"
 #include "base/TextCase.h"
-#include "platform/DiskSpaceQuery.h"
-#include "platform/FileSystem.h"
-#include "platform/HttpHeaders.h"
+#include "platform/io/DiskSpaceQuery.h"
+#include "platform/io/FileSystem.h"
+#include "platform/net/HttpHeaders.h"
 #include "player/data/ResourceCipher.h"
 #include "player/data/ResourceDownloader.h"
 

@@ -7,16 +7,16 @@
 #include <exception>
 
 #include "base/Log.h"
-#include "platform/App.h"
-#include "platform/Input.h"
+#include "platform/core/App.h"
+#include "platform/core/Input.h"
 #include "player/data/AssetCache.h"
 #include "player/data/ResourceProvider.h"
-#include "player/engine/commands/CommandListConverter.h"
+#include "player/engine/CommandListConverter.h"
 #include "player/engine/ExpressionEvaluator.h"
 #include "player/engine/Timeline.h"
-#include "player/engine/commands/Chapter.h"
-#include "player/engine/commands/Command.h"
-#include "player/engine/commands/UI/Choice.h"
+#include "player/model/commands/Chapter.h"
+#include "player/model/commands/Command.h"
+#include "player/model/commands/UI/Choice.h"
 
 // Sections: statics and registry; switches; preparation; the frame; re-entrancy guard.
 

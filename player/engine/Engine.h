@@ -38,7 +38,7 @@
 
 #include "base/Nullable.h"
 #include "player/engine/IModule.h"
-#include "player/engine/commands/Chapter.h"
+#include "player/model/commands/Chapter.h"
 
 namespace Corvanta::Player {
 

@@ -1,6 +1,6 @@
 #include "player/engine/EngineComponent.h"
 
-#include "platform/App.h"
+#include "platform/core/App.h"
 
 namespace Corvanta::Player {
 

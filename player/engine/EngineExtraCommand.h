@@ -7,7 +7,7 @@
 #include "base/Log.h"
 #include "player/engine/Engine.h"
 #include "player/engine/Timeline.h"
-#include "player/engine/commands/Command.h"
+#include "player/model/commands/Command.h"
 
 namespace Corvanta::Player {
 

@@ -1,9 +1,9 @@
 #include "player/engine/Experimental.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "player/engine/Engine.h"
 #include "player/engine/Timeline.h"
-#include "player/engine/commands/Experimental/TextBoxLeftMargin.h"
+#include "player/model/commands/Experimental/TextBoxLeftMargin.h"
 
 namespace Corvanta::Player {
 

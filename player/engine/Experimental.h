@@ -6,8 +6,8 @@
 // nothing.
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Math3D.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math3D.h"
 #include "player/engine/IModule.h"
 
 namespace Corvanta::Player {

@@ -1,11 +1,11 @@
 #include "player/engine/General.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "player/engine/Engine.h"
 #include "player/engine/Timeline.h"
-#include "player/engine/commands/Condition.h"
-#include "player/engine/commands/Expression.h"
-#include "player/engine/commands/Jump.h"
+#include "player/model/commands/Condition.h"
+#include "player/model/commands/Expression.h"
+#include "player/model/commands/Jump.h"
 
 namespace Corvanta::Player {
 

@@ -4,7 +4,7 @@
 // A scene component: it registers with the engine (order 0, no replace) when enabled and
 // unregisters when disabled; SetActive shows or hides its object. Every event it schedules acts
 // only while the engine is Running, so a replay while paused or preparing changes nothing.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "player/engine/IModule.h"
 
 namespace Corvanta::Player {

@@ -1,14 +1,14 @@
 #include "player/engine/QTE.h"
 
 #include "base/Log.h"
-#include "platform/App.h"
-#include "platform/GameObject.h"
+#include "platform/core/App.h"
+#include "platform/core/GameObject.h"
 #include "player/data/AssetCache.h"
 #include "player/data/TextureLoader.h"
 #include "player/engine/Engine.h"
 #include "player/engine/Timeline.h"
-#include "player/engine/commands/QTE/Count.h"
-#include "player/engine/commands/QTE/Rythm.h"
+#include "player/model/commands/QTE/Count.h"
+#include "player/model/commands/QTE/Rythm.h"
 
 namespace Corvanta::Player {
 

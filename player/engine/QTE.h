@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "base/Nullable.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "player/engine/IModule.h"
 
 namespace Corvanta::Player {

@@ -5,7 +5,7 @@
 #include "player/engine/LineBreaker.h"
 #include "player/engine/Timeline.h"
 #include "player/engine/TypewriterText.h"
-#include "player/engine/commands/UI/Text.h"
+#include "player/model/commands/UI/Text.h"
 
 namespace Corvanta::Player {
 

@@ -200,7 +200,7 @@ void Timeline::AddLerp(base::NullableString tag, float start, float duration, Ti
 
 void Timeline::AddLerp(base::NullableString tag, float start, float duration, Easing easing,
                        TimelineCallback callback, std::int32_t order) {
-  EasingFunction curve = EasingCurve(easing);
+  EasingCurveFunction curve = EasingCurve(easing);
   AddLerp(
       std::move(tag), start, duration,
       [curve, callback = std::move(callback)](float p) {

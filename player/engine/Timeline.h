@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/Nullable.h"
-#include "player/engine/Easing.h"
+#include "player/model/Easing.h"
 
 namespace Corvanta::Player {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioClipStream.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/AudioClipStream.h"
 #include "player/data/AudioClipLoader.h"
 
 using platform::AudioClip;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/HttpClient.h"
-#include "platform/HttpHeaders.h"
-#include "platform/HttpUrl.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpHeaders.h"
+#include "platform/net/HttpUrl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

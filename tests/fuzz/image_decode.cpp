@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/Log.h"
-#include "platform/ImageDecode.h"
-#include "platform/ImageFormats.h"
-#include "platform/Texture.h"
+#include "platform/media/ImageDecode.h"
+#include "platform/media/ImageFormats.h"
+#include "platform/media/Texture.h"
 #include "player/data/TextureLoader.h"
 
 using Corvanta::Player::TextureLoader;

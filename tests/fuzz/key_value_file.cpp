@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/KeyValueFile.h"
+#include "platform/io/KeyValueFile.h"
 
 using platform::detail::DecodeEntries;
 using platform::detail::EncodeEntries;

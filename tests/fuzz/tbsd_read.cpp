@@ -6,7 +6,7 @@
 
 #include "base/Log.h"
 #include "player/data/BinarySerializer.h"
-#include "player/data/DramaData.h"
+#include "player/model/DramaData.h"
 #include "player/data/DramaDataLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -20,16 +20,16 @@
 
 #include "player/data/BinarySerializer.h"
 #include "player/data/DramaDataLoader.h"
-#include "player/engine/commands/Chapter.h"
-#include "player/engine/commands/Condition.h"
-#include "player/engine/commands/Expression.h"
-#include "player/engine/commands/UI/ChapterEnd.h"
-#include "player/engine/commands/UI/EpisodeEnd.h"
-#include "player/engine/commands/UI/JumpToChapter.h"
-#include "player/engine/commands/UI/Choice.h"
-#include "player/engine/commands/UI/PopupYesNo.h"
-#include "player/engine/commands/UI/Text.h"
-#include "player/engine/commands/UI/WaitInput.h"
+#include "player/model/commands/Chapter.h"
+#include "player/model/commands/Condition.h"
+#include "player/model/commands/Expression.h"
+#include "player/model/commands/UI/ChapterEnd.h"
+#include "player/model/commands/UI/EpisodeEnd.h"
+#include "player/model/commands/UI/JumpToChapter.h"
+#include "player/model/commands/UI/Choice.h"
+#include "player/model/commands/UI/PopupYesNo.h"
+#include "player/model/commands/UI/Text.h"
+#include "player/model/commands/UI/WaitInput.h"
 
 namespace {
 

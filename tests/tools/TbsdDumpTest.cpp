@@ -10,12 +10,12 @@
 
 #include "player/data/BinarySerializer.h"
 #include "player/data/DramaDataLoader.h"
-#include "player/engine/commands/Chapter.h"
-#include "player/engine/commands/Jump.h"
-#include "player/engine/commands/Scene2D/MoveObjectXY.h"
-#include "player/engine/commands/Scene2D/ObjectTransition.h"
-#include "player/engine/commands/Scene2D/SetObjectVars.h"
-#include "player/engine/commands/UI/Text.h"
+#include "player/model/commands/Chapter.h"
+#include "player/model/commands/Jump.h"
+#include "player/model/commands/Scene2D/MoveObjectXY.h"
+#include "player/model/commands/Scene2D/ObjectTransition.h"
+#include "player/model/commands/Scene2D/SetObjectVars.h"
+#include "player/model/commands/UI/Text.h"
 
 namespace Corvanta::Tests {
 namespace {

@@ -22,11 +22,11 @@
 #include <nlohmann/json.hpp>
 
 #include "base/TypeRegistry.h"
-#include "platform/FileSystem.h"
+#include "platform/io/FileSystem.h"
 #include "player/data/BinarySerializer.h"
-#include "player/data/DramaData.h"
+#include "player/model/DramaData.h"
 #include "player/data/DramaDataLoader.h"
-#include "player/engine/commands/Chapter.h"
+#include "player/model/commands/Chapter.h"
 
 namespace {
 

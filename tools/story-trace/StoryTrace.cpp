@@ -25,20 +25,20 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "platform/App.h"
-#include "platform/FileSystem.h"
-#include "platform/GameObject.h"
+#include "platform/core/App.h"
+#include "platform/io/FileSystem.h"
+#include "platform/core/GameObject.h"
 #include "player/data/BinarySerializer.h"
 #include "player/data/DirectoryResourceProvider.h"
-#include "player/data/DramaData.h"
+#include "player/model/DramaData.h"
 #include "player/data/DramaDataLoader.h"
 #include "player/data/ResourceProvider.h"
-#include "player/engine/Content.h"
+#include "player/engine/ContentModule.h"
 #include "player/engine/Engine.h"
 #include "player/engine/General.h"
 #include "player/engine/ReaderTextSettings.h"
 #include "player/engine/TypewriterText.h"
-#include "player/engine/commands/Chapter.h"
+#include "player/model/commands/Chapter.h"
 
 namespace {
 

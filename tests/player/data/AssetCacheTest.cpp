@@ -5,7 +5,7 @@
 #include <map>
 
 #include "base/Log.h"
-#include "player/data/TestProviders.h"
+#include "support/TestProviders.h"
 #include "player/data/TextureLoader.h"
 
 using Corvanta::Player::AssetCache;

@@ -4,9 +4,9 @@
 
 #include "base/Log.h"
 #include "player/data/DirectoryResourceProvider.h"
-#include "platform/HttpTestServer.h"
-#include "player/data/TestProviders.h"
-#include "platform/AssetFixtures.h"
+#include "support/HttpTestServer.h"
+#include "support/TestProviders.h"
+#include "support/AssetFixtures.h"
 
 using testing_assets::OpenFds;
 using Corvanta::Player::AudioClipLoader;

@@ -12,7 +12,7 @@
 #include "base/Codecs.h"
 #include "base/Log.h"
 #include "base/TypeRegistry.h"
-#include "player/data/TbsdTestUtil.h"
+#include "support/TbsdTestUtil.h"
 
 namespace Corvanta::Tests {
 

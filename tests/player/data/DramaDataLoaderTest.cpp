@@ -8,10 +8,10 @@
 
 #include "base/Log.h"
 #include "player/data/DirectoryResourceProvider.h"
-#include "player/data/DramaData.h"
+#include "player/model/DramaData.h"
 #include "player/data/ResourceProvider.h"
-#include "player/data/TbsdTestUtil.h"
-#include "player/engine/commands/Jump.h"
+#include "support/TbsdTestUtil.h"
+#include "player/model/commands/Jump.h"
 
 namespace Corvanta::Tests {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
-#include "platform/FileSystem.h"
+#include "platform/io/FileSystem.h"
 #include "player/data/DirectoryResourceProvider.h"
-#include "player/data/TestProviders.h"
+#include "support/TestProviders.h"
 
 using Corvanta::Player::DirectoryResourceProvider;
 using Corvanta::Player::ResourceBuffer;

@@ -8,16 +8,16 @@
 
 #include "base/Guid.h"
 #include "player/data/BinarySerializer.h"
-#include "player/data/DramaData.h"
+#include "player/model/DramaData.h"
 #include "player/data/DramaDataLoader.h"
 #include "player/data/ResourceCipher.h"
-#include "player/data/Scene2DData.h"
-#include "player/data/TbsdTestUtil.h"
-#include "player/data/UnknownCommand.h"
-#include "player/engine/commands/Chapter.h"
-#include "player/engine/commands/Expression.h"
-#include "player/engine/commands/Jump.h"
-#include "player/engine/commands/UI/Text.h"
+#include "player/model/Scene2DData.h"
+#include "support/TbsdTestUtil.h"
+#include "player/model/commands/UnknownCommand.h"
+#include "player/model/commands/Chapter.h"
+#include "player/model/commands/Expression.h"
+#include "player/model/commands/Jump.h"
+#include "player/model/commands/UI/Text.h"
 
 namespace Corvanta::Tests {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
-#include "platform/ImageFormats.h"
-#include "player/data/TestProviders.h"
+#include "platform/media/ImageFormats.h"
+#include "support/TestProviders.h"
 
 using Corvanta::Player::ResourceProvider;
 using Corvanta::Player::TextureLoader;

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "base/Codecs.h"
-#include "platform/FileSystem.h"
-#include "platform/PlatformTestSupport.h"
-#include "platform/FileSystemTestHooks.h"
+#include "platform/io/FileSystem.h"
+#include "support/PlatformTestSupport.h"
+#include "platform/io/FileSystemTestHooks.h"
 
 namespace fs = std::filesystem;
 using Corvanta::Player::UserDataStore;

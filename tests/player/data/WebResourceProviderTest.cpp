@@ -7,7 +7,7 @@
 
 #include "base/Log.h"
 #include "player/data/ResourceCipher.h"
-#include "player/data/WebContentServer.h"
+#include "support/WebContentServer.h"
 
 namespace Corvanta::Player {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
-#include "player/data/WebTestSupport.h"
+#include "platform/core/GameObject.h"
+#include "support/WebTestSupport.h"
 
 namespace Corvanta::Player {
 namespace {

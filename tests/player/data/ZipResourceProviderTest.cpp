@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
-#include "player/data/TestProviders.h"
+#include "support/TestProviders.h"
 
 using Corvanta::Player::ResourceProvider;
 using Corvanta::Player::ZipResourceProvider;

@@ -1,4 +1,4 @@
-#include "player/engine/commands/CommandListConverter.h"
+#include "player/engine/CommandListConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "base/Numbers.h"
-#include "player/engine/commands/Content.h"
-#include "player/engine/commands/Jump.h"
-#include "player/engine/commands/Scene2D/ObjectTransition.h"
-#include "player/engine/commands/UI/Choice.h"
-#include "player/engine/commands/UI/Text.h"
-#include "player/engine/commands/UI/WaitInput.h"
+#include "player/model/commands/Content.h"
+#include "player/model/commands/Jump.h"
+#include "player/model/commands/Scene2D/ObjectTransition.h"
+#include "player/model/commands/UI/Choice.h"
+#include "player/model/commands/UI/Text.h"
+#include "player/model/commands/UI/WaitInput.h"
 
 namespace {
 

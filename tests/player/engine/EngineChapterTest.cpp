@@ -1,12 +1,12 @@
 // Chapter control: purchase ids, Load by state or command id, Reset, variables and conditions.
 #include "EngineTestSupport.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "player/engine/General.h"
-#include "player/engine/commands/Condition.h"
-#include "player/engine/commands/Expression.h"
-#include "player/engine/commands/Jump.h"
-#include "player/engine/commands/UI/Choice.h"
+#include "player/model/commands/Condition.h"
+#include "player/model/commands/Expression.h"
+#include "player/model/commands/Jump.h"
+#include "player/model/commands/UI/Choice.h"
 
 namespace enginetest {
 namespace {

@@ -1,7 +1,7 @@
 // The engine driven by the platform's frame loop, with taps injected through platform input.
 #include "EngineTestSupport.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "player/engine/EngineComponent.h"
 
 namespace enginetest {

@@ -3,10 +3,10 @@
 // These run under the sanitizer build too.
 #include "EngineTestSupport.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "player/engine/General.h"
-#include "player/engine/commands/Condition.h"
-#include "player/engine/commands/Jump.h"
+#include "player/model/commands/Condition.h"
+#include "player/model/commands/Jump.h"
 
 namespace enginetest {
 namespace {

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "ChapterBuilder.h"
+#include "support/ChapterBuilder.h"
 #include "base/Log.h"
-#include "platform/App.h"
+#include "platform/core/App.h"
 #include "player/data/AssetCache.h"
 #include "player/data/ResourceProvider.h"
 #include "player/engine/Engine.h"
 #include "player/engine/Timeline.h"
-#include "player/engine/commands/Chapter.h"
-#include "player/engine/commands/Command.h"
+#include "player/model/commands/Chapter.h"
+#include "player/model/commands/Command.h"
 
 namespace enginetest {
 

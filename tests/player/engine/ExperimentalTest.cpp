@@ -2,9 +2,9 @@
 // interface the game UI implements.
 #include "EngineTestSupport.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "player/engine/Experimental.h"
-#include "player/engine/commands/Experimental/TextBoxLeftMargin.h"
+#include "player/model/commands/Experimental/TextBoxLeftMargin.h"
 
 namespace enginetest {
 namespace {

@@ -2,11 +2,11 @@
 // act only while the engine runs.
 #include "EngineTestSupport.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "player/engine/General.h"
-#include "player/engine/commands/Condition.h"
-#include "player/engine/commands/Expression.h"
-#include "player/engine/commands/Jump.h"
+#include "player/model/commands/Condition.h"
+#include "player/model/commands/Expression.h"
+#include "player/model/commands/Jump.h"
 
 namespace enginetest {
 namespace {

@@ -2,10 +2,10 @@
 // decides, where it jumps, and that a rhythm event never decides by itself.
 #include "EngineTestSupport.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "player/engine/QTE.h"
-#include "player/engine/commands/QTE/Count.h"
-#include "player/engine/commands/QTE/Rythm.h"
+#include "player/model/commands/QTE/Count.h"
+#include "player/model/commands/QTE/Rythm.h"
 
 namespace enginetest {
 namespace {

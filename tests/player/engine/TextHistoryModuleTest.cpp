@@ -2,10 +2,10 @@
 // next state is prepared, dropped when the state starts again, and saved per key.
 #include "EngineTestSupport.h"
 
-#include "platform/FileSystem.h"
-#include "platform/PlatformTestSupport.h"
+#include "platform/io/FileSystem.h"
+#include "support/PlatformTestSupport.h"
 #include "player/engine/TextHistoryModule.h"
-#include "player/engine/commands/UI/Text.h"
+#include "player/model/commands/UI/Text.h"
 
 namespace enginetest {
 namespace {

@@ -1,0 +1,66 @@
+#pragma once
+// Fixture for the downloading providers: a fresh App, shared HTTP client and downloader per
+// test, short time-outs, and frame ticking with a bounded wait. Servers come from
+// tests/platform/HttpTestServer.h and listen on 127.0.0.1 only.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "base/Log.h"
+#include "platform/core/App.h"
+#include "platform/net/HttpClient.h"
+#include "support/HttpTestServer.h"
+#include "player/data/ResourceDownloader.h"
+
+namespace Corvanta::Player::testing_web {
+
+using namespace std::chrono_literals;
+
+class WebTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAll();
+    platform::HttpClientOptions options;
+    options.timeouts.connectMs = 2000;
+    options.timeouts.lowSpeedSeconds = 1;
+    platform::HttpClient::Shared().SetOptions(options);
+  }
+  void TearDown() override { ResetAll(); }
+
+  static void ResetAll() {
+    platform::App::Reset();
+    ResourceDownloader::ResetShared();
+    platform::HttpClient::ResetShared();
+  }
+
+  // Runs frames until `done` (true) or the limit (false).
+  static bool TickUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    return testing_http::PollUntil([] { platform::App::Current().Tick(1.0f / 60); }, done, limit);
+  }
+};
+
+// Counts requests in flight at the server and the most seen at once.
+struct ConcurrencyProbe {
+  std::atomic<int> now{0};
+  std::atomic<int> most{0};
+  std::atomic<int> total{0};
+  void Enter() {
+    ++total;
+    const int n = ++now;
+    int m = most.load();
+    while (n > m && !most.compare_exchange_weak(m, n)) {
+    }
+  }
+  void Leave() { --now; }
+};
+
+// Gives the server enough worker threads that the client side is what limits concurrency.
+inline void UseManyServerThreads(httplib::Server& server) {
+  server.new_task_queue = [] { return new httplib::ThreadPool(48); };
+}
+
+}  // namespace Corvanta::Player::testing_web
