@@ -97,4 +97,10 @@ void SeedGuid(std::uint64_t seed) {
   st.seeded = true;
 }
 
+void ResetGuidSeed() {
+  GuidState& st = State();
+  std::lock_guard lock(st.mutex);
+  st.seeded = false;
+}
+
 }  // namespace base

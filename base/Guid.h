@@ -8,5 +8,7 @@ namespace base {
 
 std::string NewGuid();
 void SeedGuid(std::uint64_t seed);
+// Back to seeding from the system at the next id (tests that seeded it).
+void ResetGuidSeed();
 
 }  // namespace base

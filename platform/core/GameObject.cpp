@@ -10,7 +10,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name, GameObject* parent) {
+Handle<GameObject> GameObject::Create(std::string name, GameObject* parent) {
   if (parent && parent->IsDestroyed()) {
     base::LogError("GameObject::Create: parent of \"" + name + "\" is destroyed");
     return nullptr;

@@ -4,9 +4,10 @@
 //
 // An object is active in the hierarchy when it and all its parents are active and it is not
 // destroyed; components get OnEnable/OnDisable as that changes (see Component.h). Creation
-// returns a pointer owned by the tree: keep a Handle<GameObject> for anything that can outlive
-// the frame. Destroy detaches the object and makes it inactive at once; its memory and the
-// OnDestroy calls follow at the end of the frame.
+// returns a handle to an object owned by the tree, which goes null when the object dies: keep the
+// handle, not the pointer, for anything that can outlive the frame. Destroy detaches the object
+// and makes it inactive at once; its memory and the OnDestroy calls follow at the end of the
+// frame.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ GameObject* Instantiate(const GameObject* original, GameObject* parent);
 class GameObject final : public Object {
  public:
   // A new active object: under `parent` when given, else a root of the active scene.
-  static GameObject* Create(std::string name = {}, GameObject* parent = nullptr);
+  // The handle goes null when the object is destroyed.
+  static Handle<GameObject> Create(std::string name = {}, GameObject* parent = nullptr);
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
@@ -59,12 +61,13 @@ class GameObject final : public Object {
   // First object with that name below this one, depth-first in child order (not this one).
   GameObject* FindDescendant(std::string_view name) const;
 
-  // Adds a component; it is awoken and enabled at once when this object is active.
+  // Adds a component; it is awoken and enabled at once when this object is active. The handle
+  // goes null when the component (or its object) is destroyed.
   template <class T, class... Args>
-  T* AddComponent(Args&&... args) {
+  Handle<T> AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    return Attach(std::move(c)) ? raw : nullptr;
+    return Attach(std::move(c)) ? Handle<T>(raw) : Handle<T>();
   }
   // First live component of type T (or derived), or null.
   template <class T>

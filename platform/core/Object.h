@@ -54,9 +54,12 @@ class Handle {
 
   T* Get() const { return static_cast<T*>(Object::Find(id_)); }
   T* operator->() const { return Get(); }
-  explicit operator bool() const { return Get() != nullptr; }
+  // The object while it lives, else null: a handle can stand where a pointer is taken.
+  operator T*() const { return Get(); }
   ObjectId id() const { return id_; }
   bool operator==(const Handle& o) const { return id_ == o.id_; }
+  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+  bool operator==(const T* object) const { return Get() == object; }
 
  private:
   ObjectId id_;

@@ -21,7 +21,7 @@ AppLifecycleWatcher::AppLifecycleWatcher(std::function<void()> onStart,
                                          std::function<void(bool)> onPause) {
   GameObject* object = GameObject::Create(std::string());
   object->SetActive(false);
-  auto* b = object->AddComponent<AppLifecycleBehaviour>();
+  auto b = object->AddComponent<AppLifecycleBehaviour>();
   b->onStart = std::move(onStart);
   b->onUpdate = std::move(onUpdate);
   b->onEnableChanged = std::move(onEnableChanged);

@@ -1,7 +1,7 @@
 #pragma once
-// HTTP requests on libcurl's multi interface, without threads of their own: `Poll()` moves every
-// running transfer on and calls the callbacks of the finished ones, so completions always come
-// on the thread that polls (the main thread, once per frame through the frame loop).
+// HTTP requests without threads of their own: `Poll()` moves every running transfer on and calls
+// the callbacks of the finished ones, so completions always come on the thread that polls (the
+// main thread, once per frame through the frame loop).
 //
 //   platform::HttpRequest req;
 //   req.url = "https://cdn.example.com/a.bin";
@@ -17,7 +17,6 @@
 // A refused request fails through its callback in the next Poll, never inside Send.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,49 +74,35 @@ struct HttpClientOptions {
 
 using HttpRequestId = std::uint64_t;
 
+// The client interface. The process-wide client is made by the installed back end (libcurl's by
+// default, `CurlHttpClient`); a test or another platform installs its own with `UseBackend`.
 class HttpClient {
  public:
   using Callback = std::function<void(HttpResponse)>;
+  using Factory = std::function<std::unique_ptr<HttpClient>(HttpClientOptions)>;
 
-  explicit HttpClient(HttpClientOptions options = {});
-  ~HttpClient();  // running transfers are dropped without their callbacks
-  HttpClient(const HttpClient&) = delete;
-  HttpClient& operator=(const HttpClient&) = delete;
+  virtual ~HttpClient() = default;
 
   // Starts the request; the callback runs once, from a later Poll. Returns its id (never 0).
-  HttpRequestId Send(HttpRequest request, Callback callback);
+  virtual HttpRequestId Send(HttpRequest request, Callback callback) = 0;
   // Drops a request that has not completed; its callback is not called.
-  void Cancel(HttpRequestId id);
+  virtual void Cancel(HttpRequestId id) = 0;
   // Moves transfers on and calls the callbacks of those that finished. Callbacks may send,
   // cancel or poll again.
-  void Poll();
-
+  virtual void Poll() = 0;
   // Requests sent whose callback has not run yet.
-  std::size_t ActiveCount() const;
-  const HttpClientOptions& Options() const { return options_; }
-  void SetOptions(HttpClientOptions options) { options_ = std::move(options); }
+  virtual std::size_t ActiveCount() const = 0;
+  virtual const HttpClientOptions& Options() const = 0;
+  virtual void SetOptions(HttpClientOptions options) = 0;
 
   // The process-wide client, polled by the current App once per frame (a frame service,
   // registered on first use and again after an App reset).
   static HttpClient& Shared();
   // Drops the shared client and every request it runs (tests).
   static void ResetShared();
-
-  struct Transfer;
-
- private:
-  void Fail(HttpRequestId id, Callback callback, std::string error);
-
-  HttpClientOptions options_;
-  void* multi_ = nullptr;
-  HttpRequestId nextId_ = 1;
-  std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
-  struct Refused {
-    HttpRequestId id;
-    Callback callback;
-    std::string error;
-  };
-  std::vector<Refused> refused_;
+  // Chooses the back end that makes the shared client from now on (start-up, tests); an empty
+  // factory restores libcurl's. The current shared client is dropped.
+  static void UseBackend(Factory factory);
 };
 
 // True for "localhost" and literal loopback addresses (127.0.0.0/8, ::1), brackets allowed.

@@ -58,7 +58,7 @@ void AssetCache::RequestWith(std::type_index kind, const LoaderFactory& make,
 }
 
 void AssetCache::SetKeepCountFor(std::type_index kind, int count) {
-  if (!CachingEnabled) return;
+  if (!cachingEnabled_) return;
   keepPolicies_[kind].count = count;
 }
 

@@ -56,7 +56,7 @@ class IAssetRegistry {
   // its loader kind.
   virtual void RequestWith(std::type_index kind, const LoaderFactory& make,
                            const std::vector<std::string>& keys) = 0;
-  // Ignored unless AssetCache::CachingEnabled.
+  // Ignored unless AssetCache::IsCachingEnabled().
   virtual void SetKeepCountFor(std::type_index kind, int count) = 0;
 };
 
@@ -94,8 +94,9 @@ class IAssetSource {
 class AssetCache final : public IAssetRegistry, public IAssetSource {
  public:
   // Keep counts are honoured only while this is on.
-  static inline bool CachingEnabled = true;
-  static void ResetCachingEnabled() { CachingEnabled = true; }
+  static bool IsCachingEnabled() { return cachingEnabled_; }
+  static void SetCachingEnabled(bool enabled) { cachingEnabled_ = enabled; }
+  static void ResetCachingEnabled() { cachingEnabled_ = true; }
 
   struct AssetEntry {
     std::vector<std::string> keys;
@@ -137,6 +138,7 @@ class AssetCache final : public IAssetRegistry, public IAssetSource {
   const KeepPolicy* Policy(std::type_index kind) const;
 
  private:
+  static inline bool cachingEnabled_ = true;
   void Touch(KeepPolicy& policy, const std::string& key);
 
   base::OrderedMap<std::string, std::shared_ptr<AssetEntry>> entries_;

@@ -1,6 +1,6 @@
 #pragma once
 // Resource providers turn a resource path (a relative path such as a chapter's `path`) into
-// bytes, or into a local file path or URL. One provider is the current one (`provider`);
+// bytes, or into a local file path or URL. One provider is the current one (`CurrentProvider`);
 // loaders ask it through the static entry points, each of which also has a form naming the
 // provider explicitly.
 //
@@ -87,8 +87,9 @@ class ResourceProvider {
 
   // --- the current provider ---------------------------------------------------------------
 
-  static inline std::shared_ptr<ResourceProvider> provider;
-  static void ResetProvider() { provider.reset(); }
+  static const std::shared_ptr<ResourceProvider>& CurrentProvider() { return provider_; }
+  static void SetProvider(std::shared_ptr<ResourceProvider> provider) { provider_ = std::move(provider); }
+  static void ResetProvider() { provider_.reset(); }
 
   // --- static entry points ----------------------------------------------------------------
 
@@ -96,32 +97,32 @@ class ResourceProvider {
   static void LoadData(const std::shared_ptr<ResourceProvider>& from, const std::string& path,
                        BufferCallback callback);
   static void LoadData(const std::string& path, BufferCallback callback) {
-    LoadData(provider, path, std::move(callback));
+    LoadData(provider_, path, std::move(callback));
   }
   // Exactly the file's bytes (or null); the buffer is disposed after the hand-over.
   static void LoadData(const std::shared_ptr<ResourceProvider>& from, const std::string& path,
                        BytesCallback callback);
   static void LoadData(const std::string& path, BytesCallback callback) {
-    LoadData(provider, path, std::move(callback));
+    LoadData(provider_, path, std::move(callback));
   }
   // The file as text (DecodeText), null when there were no bytes.
   static void LoadText(const std::shared_ptr<ResourceProvider>& from, const std::string& path,
                        TextCallback callback);
   static void LoadText(const std::string& path, TextCallback callback) {
-    LoadText(provider, path, std::move(callback));
+    LoadText(provider_, path, std::move(callback));
   }
   // The provider's listing; with `prefix` set and a non-empty sub-path, every path is
   // prefixed with the sub-path. No provider: calls back null and gives false.
   static bool List(const std::shared_ptr<ResourceProvider>& from, const std::string& subPath,
                    ListCallback callback, bool prefix);
   static bool List(const std::string& subPath, ListCallback callback, bool prefix) {
-    return List(provider, subPath, std::move(callback), prefix);
+    return List(provider_, subPath, std::move(callback), prefix);
   }
   // None and false for no provider or an empty path; else the provider's answer.
   static LocalPath TryGetLocalPath(const std::shared_ptr<ResourceProvider>& from,
                                    const std::string& path);
   static LocalPath TryGetLocalPath(const std::string& path) {
-    return TryGetLocalPath(provider, path);
+    return TryGetLocalPath(provider_, path);
   }
 
   // Text of the first min(length, size) bytes: UTF-8 with or without its byte-order mark,
@@ -136,6 +137,9 @@ class ResourceProvider {
   // `a` and `b` with one '/' between them; `b` never replaces `a`, even when it begins
   // with a separator.
   static std::string JoinPath(std::string_view a, std::string_view b);
+
+ private:
+  static inline std::shared_ptr<ResourceProvider> provider_;
 };
 
 }  // namespace Corvanta::Player

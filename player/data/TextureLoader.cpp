@@ -116,7 +116,7 @@ std::shared_ptr<platform::Texture> TextureLoader::Decode(base::ByteSpan bytes,
 
 void TextureLoader::Load(const std::string& path, TextureCallback onLoaded,
                          std::shared_ptr<ResourceProvider> from) {
-  if (!from) from = ResourceProvider::provider;
+  if (!from) from = ResourceProvider::CurrentProvider();
   ResourceProvider::LoadData(
       from, path,
       ResourceProvider::BufferCallback(

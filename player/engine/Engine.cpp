@@ -536,7 +536,7 @@ void Engine::PrepareCommands(CommandArray commands, const base::NullableString& 
   });
 
   std::shared_ptr<AssetCache> previous;
-  const std::shared_ptr<ResourceProvider> provider = ResourceProvider::provider;
+  const std::shared_ptr<ResourceProvider> provider = ResourceProvider::CurrentProvider();
   if (providerRef_.lock() == provider) {
     cache->TakeOver(resources_.get(), true);
     previous = resources_;

@@ -9,7 +9,7 @@
 
 namespace Corvanta::Player {
 
-int TextHistoryModule::LineLength = 18;
+int TextHistoryModule::lineLength_ = TextHistoryModule::kDefaultLineLength;
 
 void TextHistoryModule::Prepare(const CommandArray&, const std::shared_ptr<AssetCache>&) {
   committed_ += pending_;
@@ -33,7 +33,7 @@ void TextHistoryModule::AddLine(const base::NullableString& speaker, const base:
   const std::string who = base::OrEmpty(Engine::SubstituteVariables(speaker));
   const std::string what = base::OrEmpty(Engine::SubstituteVariables(text));
   std::string line = who.empty() ? what : who + ": " + what;
-  if (wrapLines && LineLength > 0) line = LineBreaker::Wrap(TypewriterText(line).PlainText(), LineLength);
+  if (wrapLines && lineLength_ > 0) line = LineBreaker::Wrap(TypewriterText(line).PlainText(), lineLength_);
   pending_ += line;
   pending_ += '\n';
 }

@@ -16,7 +16,10 @@ namespace Corvanta::Player {
 class TextHistoryModule : public IModule {
  public:
   // Wrap width of transcript lines (in UTF-16 code units).
-  static int LineLength;
+  static int LineLength() { return lineLength_; }
+  static void SetLineLength(int length) { lineLength_ = length; }
+  static void ResetLineLength() { lineLength_ = kDefaultLineLength; }
+  static constexpr int kDefaultLineLength = 18;
   // Wrap lines at LineLength (set from the game UI's Japanese layout).
   bool wrapLines = false;
 
@@ -33,6 +36,7 @@ class TextHistoryModule : public IModule {
   std::string GetText() const { return committed_ + pending_; }
 
  private:
+  static int lineLength_;
   void AddLine(const base::NullableString& speaker, const base::NullableString& text, bool disableTyping);
 
   std::string committed_;

@@ -297,7 +297,7 @@ class Run {
     DramaDataLoader::RegisterTypes();
     Content::SetView(&view_);
     Content::SetListener(&listener_);
-    auto* object = platform::GameObject::Create("Player");
+    auto object = platform::GameObject::Create("Player");
     object->AddComponent<General>();
     object->AddComponent<Content>();
     ReaderTextSettings settings;
@@ -339,7 +339,7 @@ class Run {
       std::cerr << "story-trace: no " << kDramaFile << " in " << options_.dramaDir << "\n";
       return nullptr;
     }
-    ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(options_.dramaDir);
+    ResourceProvider::SetProvider(std::make_shared<DirectoryResourceProvider>(options_.dramaDir));
     drama_ = LoadDrama();
     if (!drama_) {
       std::cerr << "story-trace: cannot read the drama data " << options_.dramaDir << "/" << kDramaFile << "\n";

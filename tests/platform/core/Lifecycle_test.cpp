@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"D.Start", "A.Update", "B.Update", "C.Update", "D.Update"}},
         LifecycleCase{"DisabledBeforeFirstFrameGetsNoStart", nullptr,
                       [](Tree& t) {
-                        auto* r = t.a->AddComponent<Recorder>("E");
+                        auto r = t.a->AddComponent<Recorder>("E");
                         r->SetEnabled(false);
                       },
                       {"E.Awake", "E.OnEnable", "E.OnDisable"},
@@ -224,8 +224,8 @@ TEST_F(Lifecycle, CallbackExceptionsAreLoggedAndTheFrameGoesOn) {
   };
   base::LogCapture capture;
   GameObject* o = GameObject::Create("T");
-  auto* t = o->AddComponent<Thrower>();
-  auto* t2 = o->AddComponent<Thrower>();
+  auto t = o->AddComponent<Thrower>();
+  auto t2 = o->AddComponent<Thrower>();
   Frames(2);
   EXPECT_EQ(t->updates, 2);
   EXPECT_EQ(t2->updates, 2);
@@ -253,9 +253,9 @@ TEST_F(Lifecycle, ApplicationPauseReachesEnabledActiveComponentsOnce) {
     std::vector<bool> calls;
     void OnApplicationPause(bool p) override { calls.push_back(p); }
   };
-  auto* on = GameObject::Create("on")->AddComponent<Pausable>();
+  auto on = GameObject::Create("on")->AddComponent<Pausable>();
   GameObject* hidden = GameObject::Create("hidden");
-  auto* off = hidden->AddComponent<Pausable>();
+  auto off = hidden->AddComponent<Pausable>();
   hidden->SetActive(false);
   app().SetApplicationPaused(true);
   app().SetApplicationPaused(true);

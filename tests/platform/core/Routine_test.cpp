@@ -51,7 +51,7 @@ class HalfSecond : public Component {
 
 TEST_F(Routine_Timing, FirstStepInsideStartAndHalfSecondIsThirtyFrames) {
   Log log;
-  auto* c = GameObject::Create("timer")->AddComponent<HalfSecond>();
+  auto c = GameObject::Create("timer")->AddComponent<HalfSecond>();
   c->log = &log;
   app().Tick(kDt);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"start begins", "first step", "start ends"}));
@@ -65,7 +65,7 @@ TEST_F(Routine_Timing, FirstStepInsideStartAndHalfSecondIsThirtyFrames) {
 TEST_F(Routine_Timing, HalfSecondWithDoubleRoundedStepsStillThirtyFrames) {
   // 30 steps of a delta that sums to a hair under 0.5 must not cost a 31st frame.
   Log log;
-  auto* c = GameObject::Create("timer")->AddComponent<HalfSecond>();
+  auto c = GameObject::Create("timer")->AddComponent<HalfSecond>();
   c->log = &log;
   const float dt = std::nextafter(kDt, 0.0f);
   app().Tick(dt);
@@ -91,7 +91,7 @@ Routine Outer(Log& log) {
 TEST_F(Routine_Timing, NestedRoutineStartsAndReturnsInTheSameStep) {
   Log log;
   GameObject* o = GameObject::Create("o");
-  auto* c = o->AddComponent<Plain>();
+  auto c = o->AddComponent<Plain>();
   const RoutineHandle h = c->StartRoutine(Outer(log));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"outer 1", "inner 1"}));
   app().Tick(kDt);
@@ -120,7 +120,7 @@ Routine Catches(Log& log) {
 TEST_F(Routine_Timing, ExceptionsReachTheAwaiterAndUncaughtOnesAreLogged) {
   base::LogCapture capture;
   Log log;
-  auto* c = GameObject::Create("thrower")->AddComponent<Plain>();
+  auto c = GameObject::Create("thrower")->AddComponent<Plain>();
   const RoutineHandle h = c->StartRoutine(Catches(log));
   Frames(3);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"caught inner failure"}));
@@ -146,7 +146,7 @@ TEST_F(Routine_Timing, RoutinesOfDisabledObjectStopAndAreFreed) {
   int steps = 0, destroyed = 0;
   GameObject* parent = GameObject::Create("p");
   GameObject* o = GameObject::Create("o", parent);
-  auto* c = o->AddComponent<Plain>();
+  auto c = o->AddComponent<Plain>();
   const RoutineHandle h = c->StartRoutine(Counter(steps, destroyed));
   Frames(2);
   EXPECT_EQ(steps, 3);
@@ -166,7 +166,7 @@ TEST_F(Routine_Timing, RoutinesOfDisabledObjectStopAndAreFreed) {
 
 TEST_F(Routine_Timing, DisablingOnlyTheComponentKeepsItsRoutines) {
   int steps = 0, destroyed = 0;
-  auto* c = GameObject::Create("o")->AddComponent<Plain>();
+  auto c = GameObject::Create("o")->AddComponent<Plain>();
   c->StartRoutine(Counter(steps, destroyed));
   c->SetEnabled(false);
   Frames(2);
@@ -220,7 +220,7 @@ Routine AtEndOfFrame(Log& log) {
 TEST_F(Routine_Timing, FramePhasesRunUpdatesThenRoutinesThenEndOfFrame) {
   Log log;
   GameObject* o = GameObject::Create("o");
-  auto* p = o->AddComponent<PhaseLogger>();
+  auto p = o->AddComponent<PhaseLogger>();
   p->log = &log;
   app().Tick(kDt);  // Start
   log.lines.clear();
@@ -245,7 +245,7 @@ Routine WaitsForOperation(Log& log, AsyncOperationPtr op) {
 TEST_F(Routine_Timing, WaitsForAnotherRoutineAndForOperations) {
   Log log;
   int steps = 0;
-  auto* c = GameObject::Create("o")->AddComponent<Plain>();
+  auto c = GameObject::Create("o")->AddComponent<Plain>();
   const RoutineHandle two = c->StartRoutine(EveryFrame(log, "tick"));
   c->StartRoutine(WaitsFor(log, two));
   c->StartRoutine(WaitsFor(log, RoutineHandle{}));  // not running: goes on at once
@@ -286,7 +286,7 @@ Routine WaitsSeconds(float seconds, std::int64_t& at) {
 }
 
 TEST_F(Routine_Timing, ZeroNegativeAndNaNWaitsResumeNextFrame) {
-  auto* c = GameObject::Create("o")->AddComponent<Plain>();
+  auto c = GameObject::Create("o")->AddComponent<Plain>();
   std::int64_t zero = -1, negative = -1, nan = -1;
   c->StartRoutine(WaitsSeconds(0, zero));
   c->StartRoutine(WaitsSeconds(-3, negative));
@@ -315,7 +315,7 @@ TEST_F(Routine_Timing, ManyNestedRoutinesThatNeverWaitDoNotGrowTheStack) {
 
 TEST_F(Routine_Timing, StoppingByHandleAndStoppingAll) {
   int steps = 0, destroyed = 0;
-  auto* c = GameObject::Create("o")->AddComponent<Plain>();
+  auto c = GameObject::Create("o")->AddComponent<Plain>();
   const RoutineHandle a = c->StartRoutine(Counter(steps, destroyed));
   c->StartRoutine(Counter(steps, destroyed));
   c->StopRoutine(a);

@@ -1,4 +1,4 @@
-#include "platform/net/HttpClient.h"
+#include "platform/net/CurlHttpClient.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ std::optional<HttpResponse> RoundTrip(HttpClient& client, HttpRequest request) {
 TEST(Http_Client, GetSendsOrderedHeadersAndEmptyFields) {
   RawTestServer server({"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Custom-Thing: v1\r\n"
                         "Connection: close\r\n\r\nhello"});
-  HttpClient client(ShortTimeouts());
+  CurlHttpClient client(ShortTimeouts());
   HttpRequest req;
   req.url = server.Url("/a?q=1");
   req.headers.Add("X-Zeta", "1");
@@ -67,7 +67,7 @@ TEST(Http_Client, RedirectKeepsOnlyTheLastResponseHeaders) {
                         "Connection: close\r\n\r\n",
                         "HTTP/1.1 200 OK\r\nX-Second: 2\r\nContent-Length: 2\r\n"
                         "Connection: close\r\n\r\nok"});
-  HttpClient client(ShortTimeouts());
+  CurlHttpClient client(ShortTimeouts());
   HttpRequest req;
   req.url = server.Url("/start");
   const auto r = RoundTrip(client, req);
@@ -102,7 +102,7 @@ TEST(Http_Client, PostBodyAndServerErrorStatus) {
     s.set_content("broken", "text/plain");
   });
   ASSERT_GT(server.Start(), 0);
-  HttpClient client(ShortTimeouts());
+  CurlHttpClient client(ShortTimeouts());
 
   HttpRequest post;
   post.method = "POST";
@@ -127,7 +127,7 @@ TEST(Http_Client, PostBodyAndServerErrorStatus) {
 }
 
 TEST(Http_Client, ConnectionRefusedAndUnansweredRequestFail) {
-  HttpClient client(ShortTimeouts());
+  CurlHttpClient client(ShortTimeouts());
   HttpRequest refused;
   refused.url = "http://127.0.0.1:" + std::to_string(testing_http::UnusedLoopbackPort()) + "/";
   const auto r = RoundTrip(client, refused);
@@ -167,7 +167,7 @@ TEST(Http_Client, RefusesUnsafeRequestsBeforeSending) {
       {"other scheme", "ftp://127.0.0.1/x", "X-A", "v", "scheme"},
       {"not a URL", "::nope::", "X-A", "v", "invalid URL"},
   };
-  HttpClient client(ShortTimeouts());
+  CurlHttpClient client(ShortTimeouts());
   for (const Case& c : cases) {
     HttpRequest req;
     req.url = c.url;
@@ -190,7 +190,7 @@ TEST(Http_Client, RefusesUnsafeRequestsBeforeSending) {
 
 TEST(Http_Client, CancelledRequestNeverCallsBack) {
   RawTestServer silent({""});
-  HttpClient client(ShortTimeouts());
+  CurlHttpClient client(ShortTimeouts());
   HttpRequest req;
   req.url = silent.Url("/");
   bool called = false;
@@ -257,6 +257,56 @@ TEST(Http_Headers, CaseInsensitiveOrderedFields) {
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(*r.Find("x-long"), "first part second part");
   EXPECT_EQ(*r.Find("X-Empty"), "");
+}
+
+// A back end that answers every request itself, to show that the shared client is whatever
+// back end was chosen and that the frame loop polls it.
+class ScriptedClient final : public HttpClient {
+ public:
+  explicit ScriptedClient(int* polls) : polls_(polls) {}
+  HttpRequestId Send(HttpRequest request, Callback callback) override {
+    pending_.push_back({std::move(request), std::move(callback)});
+    return pending_.size();
+  }
+  void Cancel(HttpRequestId) override {}
+  void Poll() override {
+    ++*polls_;
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& [request, callback] : pending) {
+      HttpResponse r;
+      r.status = 200;
+      r.effectiveUrl = request.url;
+      callback(std::move(r));
+    }
+  }
+  std::size_t ActiveCount() const override { return pending_.size(); }
+  const HttpClientOptions& Options() const override { return options_; }
+  void SetOptions(HttpClientOptions options) override { options_ = std::move(options); }
+
+ private:
+  int* polls_;
+  HttpClientOptions options_;
+  std::vector<std::pair<HttpRequest, Callback>> pending_;
+};
+
+TEST(Http_Backend, SharedClientComesFromTheChosenBackendAndIsPolledByTheFrameLoop) {
+  App::Reset();
+  int polls = 0;
+  HttpClient::UseBackend([&polls](HttpClientOptions) { return std::make_unique<ScriptedClient>(&polls); });
+  std::string answeredUrl;
+  HttpRequest req;
+  req.url = "https://example.invalid/a";
+  HttpClient::Shared().Send(std::move(req), [&](HttpResponse r) { answeredUrl = r.effectiveUrl; });
+  EXPECT_TRUE(answeredUrl.empty()) << "completions come from the frame loop, never inside Send";
+  App::Current().Tick(1.0f / 60.0f);
+  EXPECT_EQ(answeredUrl, "https://example.invalid/a");
+  EXPECT_GE(polls, 1);
+
+  HttpClient::UseBackend({});
+  EXPECT_NE(dynamic_cast<CurlHttpClient*>(&HttpClient::Shared()), nullptr);
+  HttpClient::ResetShared();
+  App::Reset();
 }
 
 }  // namespace

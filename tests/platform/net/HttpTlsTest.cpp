@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/net/HttpClient.h"
+#include "platform/net/CurlHttpClient.h"
 #include "support/HttpTestServer.h"
 
 namespace platform {
@@ -25,7 +25,7 @@ TEST(Http_Tls, SelfSignedCertificateNeedsItsCa) {
   ASSERT_GT(server.Start(), 0);
 
   auto fetch = [&](HttpClientOptions options, const std::string& host) {
-    HttpClient client(options);
+    CurlHttpClient client(options);
     HttpRequest req;
     req.url = "https://" + host + ":" + std::to_string(server.Port()) + "/secure";
     std::optional<HttpResponse> got;

@@ -144,7 +144,7 @@ TEST_F(AssetCacheTest, Asset_LateCompletionsAfterTheCacheIsGone) {
   auto memory = std::make_shared<MemoryProvider>();
   memory->deferred = true;
   memory->files["a.png"] = ReadFile(AssetFixture("images/rgba-3x2.png"));
-  ResourceProvider::provider = memory;
+  ResourceProvider::SetProvider(memory);
   bool called = false;
   {
     AssetCache doomed;
@@ -227,7 +227,7 @@ TEST_F(AssetCacheTest, Asset_KeepCountSurvivesFivePreparations) {
 }
 
 TEST_F(AssetCacheTest, Asset_KeepCountNeedsCachingEnabled) {
-  AssetCache::CachingEnabled = false;
+  AssetCache::SetCachingEnabled(false);
   AssetCache cache;
   cache.SetKeepCount<WordLoader>(3);
   EXPECT_EQ(cache.Policy(typeid(WordLoader)), nullptr);
@@ -240,7 +240,7 @@ TEST_F(AssetCacheTest, Asset_KeepCountNeedsCachingEnabled) {
 TEST_F(AssetCacheTest, Asset_UnloadAllReleasesTextures) {
   auto memory = std::make_shared<MemoryProvider>();
   memory->files["a.png"] = ReadFile(AssetFixture("images/rgba-3x2.png"));
-  ResourceProvider::provider = memory;
+  ResourceProvider::SetProvider(memory);
   AssetCache cache;
   cache.Request<TextureLoader>("a.png");
   cache.Request<TextureLoader>("missing.png");

@@ -25,7 +25,7 @@ class AudioLoaderTest : public testing::Test {
  protected:
   void TearDown() override { ResourceProvider::ResetProvider(); }
   void UseFixtureFolder() {
-    ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(AssetFixture(""));
+    ResourceProvider::SetProvider(std::make_shared<DirectoryResourceProvider>(AssetFixture("")));
   }
   static void LoadNow(AudioClipLoader& loader, const std::string& name) {
     bool done = false;
@@ -54,7 +54,7 @@ TEST(Audio_DetectFormat, LeadingBytes) {
 TEST_F(AudioLoaderTest, Audio_FullClipsFromProviderBytes) {
   // A provider without local paths: every format is read through LoadData.
   auto memory = std::make_shared<MemoryProvider>();
-  ResourceProvider::provider = memory;
+  ResourceProvider::SetProvider(memory);
   struct Case {
     const char* file;
     int channels, frequency;
@@ -135,7 +135,7 @@ TEST_F(AudioLoaderTest, Audio_ShortOrDamagedStreamLeavesNoOpenFile) {
 TEST_F(AudioLoaderTest, Audio_StreamedFromMemoryWithoutALocalPath) {
   auto memory = std::make_shared<MemoryProvider>();
   memory->files["a.wav"] = ReadFile(AssetFixture("audio/tone-mono-22050.wav"));
-  ResourceProvider::provider = memory;
+  ResourceProvider::SetProvider(memory);
   StreamingAudioClipLoader loader;
   LoadNow(loader, "a.wav");
   ASSERT_NE(loader.value, nullptr);
@@ -171,7 +171,7 @@ TEST_F(AudioLoaderTest, Audio_WebAddressesAreFetched) {
   ASSERT_GT(server.Start(), 0);
   auto provider = std::make_shared<AddressProvider>();
   provider->base = server.Url("/sfx/");
-  ResourceProvider::provider = provider;
+  ResourceProvider::SetProvider(provider);
 
   for (const char* name : {"tone.wav", "missing.wav"}) {
     base::LogCapture log;

@@ -57,7 +57,7 @@ class DramaLoader : public ::testing::Test {
     provider_->files["c1/scene.bin"] = ReadFixture("legacy_scene.tbsd");
     provider_->files["drama.bin"] = ReadFixture("legacy_drama.tbsd");
     provider_->files["broken.bin"] = ReadFixture("truncated.tbsd");
-    ResourceProvider::provider = provider_;
+    ResourceProvider::SetProvider(provider_);
   }
   void TearDown() override { ResourceProvider::ResetProvider(); }
   std::shared_ptr<PaddedProvider> provider_;
@@ -115,8 +115,8 @@ TEST_F(DramaLoader, DramaLoader_FailuresCallBackWithNull) {
 }
 
 TEST_F(DramaLoader, DramaLoader_FromADirectory) {
-  ResourceProvider::provider = std::make_shared<Player::DirectoryResourceProvider>(
-      std::string(CORVANTA_SOURCE_DIR) + "/tests/fixtures/tbsd");
+  ResourceProvider::SetProvider(std::make_shared<Player::DirectoryResourceProvider>(
+      std::string(CORVANTA_SOURCE_DIR) + "/tests/fixtures/tbsd"));
   std::shared_ptr<Player::Chapter> got;
   DramaDataLoader::LoadChapter("mixed_commands.tbsd", [&](std::shared_ptr<Player::Chapter> c) { got = c; });
   ASSERT_TRUE(got && got->states);

@@ -50,7 +50,7 @@ class Resource_DecodeText : public ProviderTest, public testing::WithParamInterf
 TEST_P(Resource_DecodeText, LoadTextDecodes) {
   auto memory = std::make_shared<MemoryProvider>();
   memory->files["f"] = GetParam().bytes;
-  ResourceProvider::provider = memory;
+  ResourceProvider::SetProvider(memory);
   base::NullableString text = std::string("unset");
   ResourceProvider::LoadText("f", [&](base::NullableString t) { text = std::move(t); });
   ASSERT_TRUE(text.has_value());
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProviderTest, Resource_LoadDataNullAtOnce) {
   // No provider, then an empty path: null, size 0, before the call returns.
   for (bool withProvider : {false, true}) {
-    if (withProvider) ResourceProvider::provider = std::make_shared<MemoryProvider>();
+    if (withProvider) ResourceProvider::SetProvider(std::make_shared<MemoryProvider>());
     bool called = false;
     ResourceProvider::LoadData(withProvider ? "" : "x", [&](ResourceBuffer b) {
       called = true;
@@ -191,7 +191,7 @@ TEST_F(Directory_Provider, ListsFilesBeforeSubdirectoriesRelativeToTheListedFold
       {dir.path(), "sub", true, {"sub/b.txt", "sub/z.txt", "sub/deeper/c.txt"}},
   };
   for (const Case& c : cases) {
-    ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(c.root);
+    ResourceProvider::SetProvider(std::make_shared<DirectoryResourceProvider>(c.root));
     base::NullableList<std::string> listed;
     EXPECT_TRUE(ResourceProvider::List(
         c.sub, [&](base::NullableList<std::string> l) { listed = std::move(l); }, c.prefix));
@@ -199,7 +199,7 @@ TEST_F(Directory_Provider, ListsFilesBeforeSubdirectoriesRelativeToTheListedFold
     EXPECT_EQ(*listed, c.expected) << c.root << " " << c.sub;
   }
   // Listed paths load back (relative to the root once prefixed).
-  ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir.path());
+  ResourceProvider::SetProvider(std::make_shared<DirectoryResourceProvider>(dir.path()));
   base::NullableString text;
   ResourceProvider::LoadText("sub/deeper/c.txt", [&](base::NullableString t) { text = t; });
   EXPECT_EQ(text, "C");
@@ -217,7 +217,7 @@ TEST_F(Directory_Provider, DefaultRootIsTheReadOnlyDataFolder) {
   platform::AppFolders folders = platform::GetAppFolders();
   folders.readOnlyData = dir.path();
   platform::SetAppFolders(folders);
-  ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>();
+  ResourceProvider::SetProvider(std::make_shared<DirectoryResourceProvider>());
   platform::ResetAppFolders();
   base::NullableString text;
   ResourceProvider::LoadText("sub/z.txt", [&](base::NullableString t) { text = t; });
@@ -226,7 +226,7 @@ TEST_F(Directory_Provider, DefaultRootIsTheReadOnlyDataFolder) {
 
 TEST_F(Directory_Provider, LocalPathsAndLoads) {
   auto provider = std::make_shared<DirectoryResourceProvider>(dir.path());
-  ResourceProvider::provider = provider;
+  ResourceProvider::SetProvider(provider);
   auto local = ResourceProvider::TryGetLocalPath("sub/b.txt");
   EXPECT_TRUE(local.ok);
   EXPECT_EQ(local.path, dir.path() + "/sub/b.txt");
@@ -260,7 +260,7 @@ TEST_F(Directory_Provider, PathsFromDataNeverLeaveTheRoot) {
   // The escapes name a real file next to the root, so a refusal is the only way to get null.
   const std::string rel = "../" + std::filesystem::path(outside.path()).filename().string() +
                           "/secret.txt";
-  ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir.path());
+  ResourceProvider::SetProvider(std::make_shared<DirectoryResourceProvider>(dir.path()));
   const std::string escapes[] = {rel, "sub/../" + rel, outside.path() + "/secret.txt",
                                  "sub/../../" + std::filesystem::path(dir.path()).filename().string() +
                                      "/a.txt"};

@@ -22,7 +22,7 @@ class TextureTest : public testing::Test {
  protected:
   void SetUp() override {
     memory = std::make_shared<MemoryProvider>();
-    ResourceProvider::provider = memory;
+    ResourceProvider::SetProvider(memory);
   }
   void TearDown() override {
     ResourceProvider::ResetProvider();

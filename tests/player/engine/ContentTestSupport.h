@@ -204,7 +204,7 @@ class ContentFixture : public ::testing::Test {
     engine = std::make_unique<Engine>();
     Content::SetView(&view);
     Content::SetListener(&listener);
-    auto* object = platform::GameObject::Create("Player");
+    auto object = platform::GameObject::Create("Player");
     general = object->AddComponent<General>();
     content = object->AddComponent<Content>();
     // One frame: the view types with the frame's step, then the engine updates.

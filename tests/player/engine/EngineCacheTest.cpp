@@ -27,7 +27,7 @@ class EngineCache : public EngineFixture {
 };
 
 TEST_F(EngineCache, Engine_SameProviderTakesOverAndReleasesTheRest) {
-  ResourceProvider::provider = std::make_shared<NullProvider>();
+  ResourceProvider::SetProvider(std::make_shared<NullProvider>());
   AddModule<1>("A", 0).asset = "own.png";
   AddSharedRequester();
   Engine::SetChapter(MakeChapter("ch", {{"s1", {Cmd("x")}}, {"s2", {Cmd("y")}}}), nullptr);
@@ -46,7 +46,7 @@ TEST_F(EngineCache, Engine_SameProviderTakesOverAndReleasesTheRest) {
 // After the provider changes nothing is taken over, and the old assets stay loaded until the new
 // state has loaded and replaced the one that draws from them.
 TEST_F(EngineCache, Engine_ProviderChangeReleasesOldAssetsOnlyAfterTheNewStateLoaded) {
-  ResourceProvider::provider = std::make_shared<NullProvider>();
+  ResourceProvider::SetProvider(std::make_shared<NullProvider>());
   AddSharedRequester();
   Engine::SetChapter(MakeChapter("ch", {{"s1", {Cmd("x")}}, {"s2", {Cmd("y")}}}), nullptr);
   Engine::Load("s1", nullptr);
@@ -54,7 +54,7 @@ TEST_F(EngineCache, Engine_ProviderChangeReleasesOldAssetsOnlyAfterTheNewStateLo
   auto oldAsset = first->Get<std::string>("shared.png");
   ASSERT_NE(oldAsset, nullptr);
 
-  ResourceProvider::provider = std::make_shared<NullProvider>();
+  ResourceProvider::SetProvider(std::make_shared<NullProvider>());
   TestLoader::delayFrames = 3;
   log.clear();
   Engine::JumpTo("s2", true);

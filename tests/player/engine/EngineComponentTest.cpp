@@ -16,7 +16,7 @@ TEST(EngineComponent, Engine_FrameLoopAndPlatformInput) {
     module.accepts = true;
     module.logUpdates = true;
     Engine::RegisterModule(&module, false, 0);
-    auto* component = platform::GameObject::Create("engine")->AddComponent<EngineComponent>();
+    auto component = platform::GameObject::Create("engine")->AddComponent<EngineComponent>();
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(Engine::instance(), &component->engine());
     auto& app = platform::App::Current();

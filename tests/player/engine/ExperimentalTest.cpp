@@ -23,7 +23,7 @@ class FakeRect : public ITextBoxRect {
 using ExperimentalModule = EngineFixture;
 
 TEST_F(ExperimentalModule, Experimental_TextBoxLeftMargin) {
-  auto* experimental = platform::GameObject::Create("experimental")->AddComponent<Experimental>();
+  auto experimental = platform::GameObject::Create("experimental")->AddComponent<Experimental>();
   EXPECT_EQ(Engine::Modules(), (std::vector<IModule*>{experimental}));
   auto rect = std::make_shared<FakeRect>();
   experimental->_textBoxRect = rect;
