@@ -207,6 +207,21 @@ function(corvanta_fuzzers)
   endforeach()
 endfunction()
 
+# Each tests/fuzz/<name>.cpp also builds, with the standalone driver of tests/fuzz/replay/, into
+# fuzz_replay_<name>, and the CTest test Fuzz_Replay.<name> passes its committed corpus through
+# it, so that both test builds run every input that once found a fault.
+function(corvanta_fuzz_replays)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*.cpp)
+  foreach(src ${srcs})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(fuzz_replay_${name} ${src} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay/ReplayMain.cpp)
+    target_link_libraries(fuzz_replay_${name} PRIVATE Corvanta::all)
+    set_target_properties(fuzz_replay_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+    add_test(NAME Fuzz_Replay.${name} COMMAND fuzz_replay_${name} ${PROJECT_SOURCE_DIR}/tests/fuzz/${name})
+    set_tests_properties(Fuzz_Replay.${name} PROPERTIES LABELS fuzz)
+  endforeach()
+endfunction()
+
 # Each folder bench/<area>/ is one benchmark binary bench_<area>, sharing bench/common/.
 function(corvanta_benchmarks)
   find_package(benchmark REQUIRED)
