@@ -69,8 +69,8 @@ FolderState& Folders() {
   return state;
 }
 
-std::function<void(const std::string&)>& WriteHook() {
-  static std::function<void(const std::string&)> hook;
+std::function<void(const std::string&, AtomicWriteStage)>& WriteHook() {
+  static std::function<void(const std::string&, AtomicWriteStage)> hook;
   return hook;
 }
 
@@ -120,6 +120,9 @@ bool WriteAtomic(const std::string& path, base::ByteSpan data, mode_t mode, bool
     ok = false;
     failure = "write failed: " + ErrnoText(errno);
   }
+  if (ok) {
+    if (auto& hook = WriteHook()) hook(path, AtomicWriteStage::AfterTemporaryWrite);
+  }
   if (ok && ::fsync(fd) != 0) {
     ok = false;
     failure = "flush failed: " + ErrnoText(errno);
@@ -133,13 +136,14 @@ bool WriteAtomic(const std::string& path, base::ByteSpan data, mode_t mode, bool
     base::LogError("WriteAllBytesAtomic: " + path + ": " + failure);
     return false;
   }
-  if (auto& hook = WriteHook()) hook(path);
+  if (auto& hook = WriteHook()) hook(path, AtomicWriteStage::AfterFlush);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
     base::LogError("WriteAllBytesAtomic: cannot rename onto " + path + ": " + ErrnoText(err));
     return false;
   }
+  if (auto& hook = WriteHook()) hook(path, AtomicWriteStage::AfterRename);
   // Make the rename itself durable.
   const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -151,7 +155,7 @@ bool WriteAtomic(const std::string& path, base::ByteSpan data, mode_t mode, bool
 
 }  // namespace
 
-void SetAtomicWriteHookForTests(std::function<void(const std::string& path)> hook) {
+void SetAtomicWriteHookForTests(std::function<void(const std::string& path, AtomicWriteStage stage)> hook) {
   WriteHook() = std::move(hook);
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "support/KilledWriter.h"
 #include "support/TempFolder.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/FileSystemTestHooks.h"
@@ -113,7 +114,9 @@ TEST(FileSystem_Crash, DeathBeforeRenameKeepsTheOldFile) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    SetAtomicWriteHookForTests([](const std::string&) { ::_exit(42); });
+    SetAtomicWriteHookForTests([](const std::string&, AtomicWriteStage stage) {
+      if (stage == AtomicWriteStage::AfterFlush) ::_exit(42);
+    });
     WriteText(f, "new value that never lands");
     ::_exit(0);
   }
@@ -127,26 +130,24 @@ TEST(FileSystem_Crash, DeathBeforeRenameKeepsTheOldFile) {
   EXPECT_EQ(ReadText(f), "next");
 }
 
-// A writer killed at arbitrary moments leaves one of the two complete contents every time.
+// A writer killed at each stage of an atomic write leaves one of the two complete contents: the
+// old one until the rename, the new one from the rename on.
 TEST(FileSystem_Crash, KilledWriterNeverLeavesATornFile) {
   TempFolder t;
   const std::string f = t / "big";
   const std::string a(300000, 'a');
   const std::string b(200000, 'b');
-  ASSERT_TRUE(WriteText(f, a));
-  for (int round = 0; round < 12; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0;; ++i) WriteAllBytesAtomic(f, base::AsBytes(i % 2 ? a : b));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 + round * 2));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+  int roundsWithTheNewContent = 0;
+  for (AtomicWriteStage stage : testing::kEveryAtomicWriteStage) {
+    SCOPED_TRACE(testing::StageName(stage));
+    ASSERT_TRUE(WriteText(f, a));
+    ASSERT_TRUE(testing::WriteKilledAt(stage, [&] { WriteAllBytesAtomic(f, base::AsBytes(b)); }));
     const std::string got = ReadText(f);
-    EXPECT_TRUE(got == a || got == b) << "round " << round << ": " << got.size() << " bytes";
+    EXPECT_TRUE(got == a || got == b) << got.size() << " bytes";
+    EXPECT_EQ(got == b, stage == AtomicWriteStage::AfterRename);
+    if (got == b) ++roundsWithTheNewContent;
   }
+  EXPECT_GT(roundsWithTheNewContent, 0);
 }
 
 class FileSystem_Folders : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "support/KilledWriter.h"
 #include "support/TempFolder.h"
 #include "platform/io/CredentialStore.h"
 #include "platform/io/FileSystemTestHooks.h"
@@ -81,7 +82,9 @@ TEST_F(StoredSettings_File, WriterDyingBeforeRenameLeavesTheOldSettings) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    SetAtomicWriteHookForTests([](const std::string&) { ::_exit(7); });
+    SetAtomicWriteHookForTests([](const std::string&, AtomicWriteStage stage) {
+      if (stage == AtomicWriteStage::AfterFlush) ::_exit(7);
+    });
     StoredSettings s(settingsPath());
     s.SetString("progress", "chapter 4");
     s.Save();
@@ -97,39 +100,36 @@ TEST_F(StoredSettings_File, WriterDyingBeforeRenameLeavesTheOldSettings) {
   EXPECT_EQ(capture.Count(base::LogLevel::Error, ""), 0) << capture.All();
 }
 
-// A writer killed at arbitrary moments while saving over and over: every reopen reads one of
-// the two complete versions, never an empty or damaged file.
+// A writer killed at each stage of saving: every reopen reads one of the two complete versions,
+// never an empty or damaged file, and the new one once the rename is done.
 TEST_F(StoredSettings_File, KilledWriterLeavesTheOldOrTheNewSettings) {
   const std::string oldText(100000, 'o'), newText(150000, 'n');
-  {
-    StoredSettings s(settingsPath());
-    s.SetString("story", oldText);
-    s.SetInt("version", 1);
-    ASSERT_TRUE(s.Save());
-  }
-  for (int round = 0; round < 8; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+  int roundsWithTheNewVersion = 0;
+  for (AtomicWriteStage stage : testing::kEveryAtomicWriteStage) {
+    SCOPED_TRACE(testing::StageName(stage));
+    {
       StoredSettings s(settingsPath());
-      for (int i = 0;; ++i) {
-        s.SetString("story", i % 2 ? oldText : newText);
-        s.SetInt("version", i % 2 ? 1 : 2);
-        s.Save();
-      }
+      s.SetString("story", oldText);
+      s.SetInt("version", 1);
+      ASSERT_TRUE(s.Save());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 + round * 3));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(testing::WriteKilledAt(stage, [&] {
+      StoredSettings s(settingsPath());
+      s.SetString("story", newText);
+      s.SetInt("version", 2);
+      s.Save();
+    }));
     base::LogCapture capture;
     StoredSettings reopened(settingsPath());
     const int version = reopened.GetInt("version");
-    ASSERT_TRUE(version == 1 || version == 2) << "round " << round;
-    EXPECT_EQ(reopened.GetString("story"), version == 1 ? oldText : newText) << "round " << round;
+    ASSERT_TRUE(version == 1 || version == 2);
+    EXPECT_EQ(reopened.GetString("story"), version == 1 ? oldText : newText);
+    EXPECT_EQ(version == 2, stage == AtomicWriteStage::AfterRename);
+    if (version == 2) ++roundsWithTheNewVersion;
     EXPECT_EQ(capture.Count(base::LogLevel::Error, ""), 0) << capture.All();
     EXPECT_FALSE(FileExists(settingsPath() + ".damaged"));
   }
+  EXPECT_GT(roundsWithTheNewVersion, 0);
 }
 
 TEST_F(StoredSettings_File, DamagedFileIsKeptAsideAndBadLinesSkipped) {

@@ -9,6 +9,7 @@
 
 #include "base/Codecs.h"
 #include "platform/io/FileSystem.h"
+#include "support/KilledWriter.h"
 #include "support/PlatformTestSupport.h"
 #include "platform/io/FileSystemTestHooks.h"
 
@@ -133,7 +134,9 @@ TEST_F(UserDataStoreTest, UserData_KilledBetweenTemporaryWriteAndRename) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      platform::SetAtomicWriteHookForTests([](const std::string&) { ::_exit(9); });
+      platform::SetAtomicWriteHookForTests([](const std::string&, platform::AtomicWriteStage stage) {
+        if (stage == platform::AtomicWriteStage::AfterFlush) ::_exit(9);
+      });
       UserDataStore::WriteText("save.data", "new");
       ::_exit(0);  // not reached: the hook ends the process first
     }
@@ -149,25 +152,21 @@ TEST_F(UserDataStoreTest, UserData_KilledBetweenTemporaryWriteAndRename) {
   }
 }
 
-// A writer killed at any point leaves a file (current or backup) that reads back whole.
+// A writer killed at each stage of its first atomic write leaves a file (current or backup) that
+// reads back whole, the new content once the rename is done.
 TEST_F(UserDataStoreTest, UserData_KilledWriterLeavesAReadableFile) {
-  ASSERT_TRUE(UserDataStore::WriteText("save.data", std::string(4000, 'a')));
-  for (int delayUs : {0, 50, 200, 1000, 5000}) {
-    SCOPED_TRACE(delayUs);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0;; ++i) UserDataStore::WriteText("save.data", std::string(4000 + i % 7, 'b'));
-    }
-    usleep(static_cast<useconds_t>(delayUs));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+  const std::string oldText(4000, 'a'), newText(4003, 'b');
+  int roundsWithTheNewContent = 0;
+  for (platform::AtomicWriteStage stage : platform::testing::kEveryAtomicWriteStage) {
+    SCOPED_TRACE(platform::testing::StageName(stage));
+    ASSERT_TRUE(UserDataStore::WriteText("save.data", oldText));
+    ASSERT_TRUE(platform::testing::WriteKilledAt(stage, [&] { UserDataStore::WriteText("save.data", newText); }));
     auto text = UserDataStore::ReadText("save.data");
     ASSERT_TRUE(text.has_value());
-    EXPECT_GE(text->size(), 4000u);
-    EXPECT_TRUE(text->find_first_not_of(text->front()) == std::string::npos);
+    EXPECT_TRUE(*text == oldText || *text == newText) << text->size() << " bytes";
+    if (*text == newText) ++roundsWithTheNewContent;
   }
+  EXPECT_GT(roundsWithTheNewContent, 0);
 }
 
 }  // namespace
