@@ -113,7 +113,9 @@ function(corvanta_test_support)
 endfunction()
 
 # One GoogleTest binary per layer from tests/<folder>/, labelled with the layer; it sees the
-# headers that its layer sees, and the shared test helpers.
+# headers that its layer sees, and the shared test helpers. CTest names are the gtest names
+# (NO_PRETTY_VALUES: a parameter's printed value never becomes part of a name, so the names
+# are the same in every build; parameterised suites name their cases with a name generator).
 function(corvanta_layer_tests layer)
   get_property(dir GLOBAL PROPERTY CORVANTA_DIR_${layer})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -126,6 +128,7 @@ function(corvanta_layer_tests layer)
   gtest_discover_tests(${layer}_tests
     PROPERTIES LABELS ${layer}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
@@ -191,7 +194,7 @@ function(corvanta_tool_tests)
   if(tools)
     add_dependencies(tools_tests ${tools})
   endif()
-  gtest_discover_tests(tools_tests PROPERTIES LABELS tools DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(tools_tests PROPERTIES LABELS tools DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
@@ -222,7 +225,8 @@ function(corvanta_fuzz_replays)
   endforeach()
 endfunction()
 
-# Each folder bench/<area>/ is one benchmark binary bench_<area>, sharing bench/common/.
+# Each folder bench/<area>/ is one benchmark binary bench_<area>, sharing bench/common/; the
+# target "benchmarks" builds them all and nothing else.
 function(corvanta_benchmarks)
   find_package(benchmark REQUIRED)
   file(GLOB_RECURSE common CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/common/*.cpp)
@@ -237,7 +241,9 @@ function(corvanta_benchmarks)
         target_include_directories(bench_${area} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
         target_compile_definitions(bench_${area} PRIVATE CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
         set_target_properties(bench_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+        list(APPEND benches bench_${area})
       endif()
     endif()
   endforeach()
+  add_custom_target(benchmarks DEPENDS ${benches})
 endfunction()

@@ -6,6 +6,7 @@
 
 #include "base/Codecs.h"
 #include "base/Log.h"
+#include "support/CaseName.h"
 
 namespace base {
 namespace {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Streams, Inflate_Fixtures,
                          testing::Values(StreamCase{"plain.zlib", DeflateFormat::Zlib},
                                          StreamCase{"plain-flushed.zlib", DeflateFormat::Zlib},
                                          StreamCase{"plain.deflate", DeflateFormat::Raw},
-                                         StreamCase{"plain-stored.deflate", DeflateFormat::Raw}));
+                                         StreamCase{"plain-stored.deflate", DeflateFormat::Raw}),
+                         testing::CaseNameOf(&StreamCase::file));
 
 TEST(Inflate_Checksum, DamagedAdlerFails) {
   const Bytes plain = ReadFixture("plain.txt");

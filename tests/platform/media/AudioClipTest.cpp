@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/AssetFixtures.h"
+#include "support/CaseName.h"
 
 using testing_assets::OpenFds;
 using platform::AudioClip;
@@ -75,7 +76,8 @@ TEST_P(AudioClip_Decode, StreamedKeepsItsFileOpenUntilDestroyed) {
   EXPECT_EQ(OpenFds(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AudioClip_Decode, testing::ValuesIn(kAudioCases));
+INSTANTIATE_TEST_SUITE_P(Formats, AudioClip_Decode, testing::ValuesIn(kAudioCases),
+                         testing::CaseNameOf(&AudioCase::file));
 
 TEST(AudioClip_Decode, DamagedDataGivesNoClip) {
   base::Bytes wav = ReadFixture("audio/tone-mono-22050.wav");

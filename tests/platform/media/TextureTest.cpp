@@ -10,6 +10,7 @@
 #include "platform/media/ImageDecode.h"
 #include "platform/media/ImageFormats.h"
 #include "support/AssetFixtures.h"
+#include "support/CaseName.h"
 
 using platform::Color32;
 using platform::ImageFormat;
@@ -78,7 +79,8 @@ TEST_P(Image_DecodeJpeg, PixelsComeBottomRowFirst) {
 INSTANTIATE_TEST_SUITE_P(Files, Image_DecodeJpeg,
                          testing::Values("images/halves-24x16.jpg",
                                          "images/halves-24x16-progressive.jpg",
-                                         "images/halves-8x8-arithmetic.jpg"));
+                                         "images/halves-8x8-arithmetic.jpg"),
+                         testing::CaseNameOfText);
 
 TEST(Image_Decode, DamagedAndOversizedImagesLeaveTheTextureAlone) {
   base::Bytes png = ReadFixture("images/rgba-3x2.png");

@@ -180,7 +180,10 @@ TEST_P(TbsdPoolWidth, Tbsd_Write_PoolIndexWidth) {
   std::vector<std::string> strings;
   std::size_t poolBytes = 0;
   for (int i = 0; i < count; ++i) {
-    strings.push_back("s" + std::to_string(i));
+    // Appended, not "s" + number: GCC 12's -Wrestrict misreads the inlined prefix insert.
+    std::string name = "s";
+    name += std::to_string(i);
+    strings.push_back(std::move(name));
     poolBytes += 1 + strings.back().size();
   }
   std::vector<std::string> twice = strings;
@@ -198,7 +201,11 @@ TEST_P(TbsdPoolWidth, Tbsd_Write_PoolIndexWidth) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, TbsdPoolWidth,
                          ::testing::Values(std::pair{255, 1}, std::pair{256, 2},
-                                           std::pair{65535, 2}, std::pair{65536, 4}));
+                                           std::pair{65535, 2}, std::pair{65536, 4}),
+                         [](const auto& info) {
+                           return "Strings" + std::to_string(info.param.first) + "Width" +
+                                  std::to_string(info.param.second);
+                         });
 
 TEST_F(TbsdTest, Tbsd_Write_ClassLimit) {
   auto all = MakeNumbered(std::make_integer_sequence<int, 128>());

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "platform/io/FileSystem.h"
 #include "player/data/DirectoryResourceProvider.h"
+#include "support/CaseName.h"
 #include "support/TestProviders.h"
 
 using Corvanta::Player::DirectoryResourceProvider;
@@ -71,12 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"only zeros", Raw({0, 0, 0, 0}), ""},
         TextCase{"empty file", Raw({}), ""},
         TextCase{"plain utf8", Raw({'h', 0xC3, 0xA9}), "h\xC3\xA9"}),
-    [](const testing::TestParamInfo<TextCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    testing::CaseNameOf(&TextCase::what));
 
 TEST_F(ProviderTest, Resource_LoadDataNullAtOnce) {
   // No provider, then an empty path: null, size 0, before the call returns.

@@ -458,7 +458,15 @@ TEST_P(Content_FlowStop, ReachesTheListenerOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, Content_FlowStop,
-                         ::testing::Values(Stop::ChapterEnd, Stop::EpisodeEnd, Stop::JumpToChapter));
+                         ::testing::Values(Stop::ChapterEnd, Stop::EpisodeEnd, Stop::JumpToChapter),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Stop::ChapterEnd: return "ChapterEnd";
+                             case Stop::EpisodeEnd: return "EpisodeEnd";
+                             case Stop::JumpToChapter: return "JumpToChapter";
+                           }
+                           return "Unknown";
+                         });
 
 // Without a view Content handles nothing, so other modules may take the commands; without a
 // listener taps past a WaitInput still jump.
