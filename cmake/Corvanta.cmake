@@ -33,6 +33,12 @@ pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 find_package(nlohmann_json REQUIRED)
+# The sound-device output is optional; the headless mix needs nothing.
+set(CORVANTA_AUDIO_DEVICE_LIBS "")
+if(AUDIO_DEVICE)
+  find_package(ALSA REQUIRED)
+  set(CORVANTA_AUDIO_DEVICE_LIBS ALSA::ALSA)
+endif()
 # Test-only HTTP peer; its flags (TLS support) must match the library it was built as.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 

@@ -7,6 +7,10 @@ WAV from wave, AIFF by hand (struct), Ogg Vorbis from oggenc and MP3 from lame, 
 readers under test are checked against writers that share none of their code.
 
 Usage: tools/make-asset-fixtures.py [output folder]   (default: tests/fixtures/assets)
+       tools/make-asset-fixtures.py --audio-matrix FOLDER
+The second form writes only the decoding matrix that the audio engine tests make at run time:
+tone-{mono,stereo}-{22050,44100,48000}.{wav,aiff,ogg,mp3}, one second each, the left (or only)
+channel a 440 Hz sine of amplitude 12000, the right one a 660 Hz sine of amplitude 6000.
 """
 import io
 import math
@@ -241,7 +245,48 @@ def make_audio():
     write("audio/short.wav", b"RIF")
 
 
+def matrix_tone(frames, channels, rate):
+    out = []
+    for i in range(frames):
+        out.append(int(12000 * math.sin(2 * math.pi * 440.0 * i / rate)))
+        if channels == 2:
+            out.append(int(6000 * math.sin(2 * math.pi * 660.0 * i / rate)))
+    return out
+
+
+def make_audio_matrix(folder):
+    global OUT
+    OUT = folder
+    for channels, layout in ((1, "mono"), (2, "stereo")):
+        for rate in (22050, 44100, 48000):
+            samples = matrix_tone(rate, channels, rate)
+            buf = io.BytesIO()
+            with wave.open(buf, "wb") as w:
+                w.setnchannels(channels)
+                w.setsampwidth(2)
+                w.setframerate(rate)
+                w.writeframes(struct.pack("<%dh" % len(samples), *samples))
+            wav = buf.getvalue()
+            base = "tone-%s-%d" % (layout, rate)
+            write(base + ".wav", wav)
+            comm = struct.pack(">hIh", channels, rate, 16) + ieee_extended(rate)
+            ssnd = struct.pack(">II", 0, 0) + struct.pack(">%dh" % len(samples), *samples)
+            body = (b"AIFF" + b"COMM" + struct.pack(">I", len(comm)) + comm +
+                    b"SSND" + struct.pack(">I", len(ssnd)) + ssnd)
+            write(base + ".aiff", b"FORM" + struct.pack(">I", len(body)) + body)
+            write(base + ".ogg",
+                  encode(lambda s, d: ["oggenc", "-Q", "-q", "6", "--serial", "1", "-o", d, s],
+                         wav, ".ogg"))
+            khz = {22050: "22.05", 44100: "44.1", 48000: "48"}[rate]
+            write(base + ".mp3",
+                  encode(lambda s, d: ["lame", "--quiet", "-V", "0", "--resample", khz, s, d],
+                         wav, ".mp3"))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--audio-matrix":
+        make_audio_matrix(sys.argv[2])
+        return
     make_zips()
     make_images()
     make_bmps()

@@ -152,7 +152,9 @@ std::int64_t AudioClip::ReadFrames(float* out, std::int64_t frames) {
   if (streamed_) {
     if (!decoder_) return 0;
     const sf_count_t got = sf_readf_float(decoder_->file, out, frames);
-    return got > 0 ? got : 0;
+    if (got <= 0) return 0;
+    position_ += got;
+    return got;
   }
   const std::int64_t n = std::min(frames, samples_ - position_);
   if (n <= 0) return 0;
@@ -165,7 +167,9 @@ std::int64_t AudioClip::ReadFrames(float* out, std::int64_t frames) {
 bool AudioClip::SeekFrame(std::int64_t frame) {
   if (destroyed_ || frame < 0) return false;
   if (streamed_) {
-    return decoder_ && sf_seek(decoder_->file, frame, SEEK_SET) >= 0;
+    if (!decoder_ || sf_seek(decoder_->file, frame, SEEK_SET) < 0) return false;
+    position_ = frame;
+    return true;
   }
   if (frame > samples_) return false;
   position_ = frame;

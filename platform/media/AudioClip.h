@@ -51,6 +51,9 @@ class AudioClip {
   // full clips copy from Data(). Returns the frames read; 0 at the end or once destroyed.
   std::int64_t ReadFrames(float* out, std::int64_t frames);
   bool SeekFrame(std::int64_t frame);
+  // The frame ReadFrames reads next (the decoder's position for a streamed clip). Players that
+  // share a streamed clip seek it to their own position when it differs.
+  std::int64_t Position() const { return position_; }
 
   // Frees the samples, closes the decoder and lets go of the stream (which closes a file
   // stream nobody else holds).
