@@ -69,7 +69,8 @@ void Mix32(benchmark::State& state) {
   const MixSet& set = Mix();
   std::vector<platform::AudioSource*> sources;
   for (int v = 0; v < kVoices; ++v) {
-    auto* source = platform::GameObject::Create("voice")->AddComponent<platform::AudioSource>();
+    auto* source =
+        platform::GameObject::Create("voice")->AddComponent<platform::AudioSource>().Get();
     source->SetClip(set.clips[static_cast<std::size_t>(v % 4)]);
     source->SetVolume(0.5f);
     sources.push_back(source);
@@ -169,7 +170,7 @@ void DecodeOgg(benchmark::State& state) {
   if (OggFile().empty()) return state.SkipWithError("no Vorbis encoder");
   platform::App::Reset();
   platform::AudioEngine::ResetShared();
-  auto* source = platform::GameObject::Create("music")->AddComponent<platform::AudioSource>();
+  auto* source = platform::GameObject::Create("music")->AddComponent<platform::AudioSource>().Get();
   platform::AudioEngine& engine = platform::AudioEngine::Shared();
   std::vector<float> block(2 * kBlock);
   std::int64_t blocks = 0;

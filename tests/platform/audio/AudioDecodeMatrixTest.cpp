@@ -1,18 +1,19 @@
 // Every format, layout and rate the app meets, decoded full and streamed and played through the
 // mix: the channel count, the level of each side within 0.1 dB of the source, and the length
 // (exact for WAV and AIFF, within one codec frame for Ogg Vorbis and MP3, whose encoders add
-// delay and padding). The files are written at run time by tools/make-asset-fixtures.py with
+// delay and padding). The files are written at test time by tools/make-asset-fixtures.py with
 // Python's wave module, a hand-made AIFF writer, oggenc and lame.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "AudioTestFixture.h"
-#include "support/TempFolder.h"
 
 using platform::AudioClip;
 using platform::AudioType;
@@ -71,20 +72,31 @@ std::int64_t CodecFrame(const MatrixCase& c) {
 class AudioDecode_Matrix : public platform::testing::AudioTest,
                            public testing::WithParamInterface<MatrixCase> {
  protected:
+  // The matrix is made once per build folder and script version (each test runs in a process
+  // of its own under ctest): into a private folder first, then renamed into place, so that
+  // processes running side by side never see half a matrix.
   static void SetUpTestSuite() {
-    folder_ = new platform::testing::TempFolder();
-    const std::string command = "python3 '" + std::string(CORVANTA_SOURCE_DIR) +
-                                "/tools/make-asset-fixtures.py' --audio-matrix '" +
-                                folder_->path() + "'";
-    made_ = std::system(command.c_str()) == 0;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
+    const std::string script = std::string(CORVANTA_SOURCE_DIR) + "/tools/make-asset-fixtures.py";
+    std::ifstream in(script, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    folder_ = std::string(CORVANTA_BINARY_DIR) + "/test-audio-matrix-" +
+              std::to_string(std::hash<std::string>()(text));
+    if (std::filesystem::exists(folder_ + "/tone-stereo-48000.mp3")) return;
+    std::string made = folder_ + ".making-XXXXXX";
+    if (!::mkdtemp(made.data())) {
+      folder_.clear();
+      return;
+    }
+    const std::string command = "python3 '" + script + "' --audio-matrix '" + made + "'";
+    const bool ok = std::system(command.c_str()) == 0;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(made, folder_, ec);  // one made meanwhile by another stays
+    std::filesystem::remove_all(made, ec);
+    if (!ok) folder_.clear();
   }
 
   std::shared_ptr<AudioClip> Open(const MatrixCase& c) {
-    const std::string path = folder_->path() + "/tone-" + (c.channels == 1 ? "mono-" : "stereo-") +
+    const std::string path = folder_ + "/tone-" + (c.channels == 1 ? "mono-" : "stereo-") +
                              std::to_string(c.rate) + "." + c.format.extension;
     std::shared_ptr<platform::AudioClipStream> stream;
     if (c.streamed) {
@@ -100,12 +112,11 @@ class AudioDecode_Matrix : public platform::testing::AudioTest,
     return clip;
   }
 
-  static inline platform::testing::TempFolder* folder_ = nullptr;
-  static inline bool made_ = false;
+  static inline std::string folder_;
 };
 
 TEST_P(AudioDecode_Matrix, ChannelsLevelAndLength) {
-  ASSERT_TRUE(made_) << "tools/make-asset-fixtures.py --audio-matrix failed";
+  ASSERT_FALSE(folder_.empty()) << "tools/make-asset-fixtures.py --audio-matrix failed";
   const MatrixCase& c = GetParam();
   auto clip = Open(c);
   ASSERT_NE(clip, nullptr);

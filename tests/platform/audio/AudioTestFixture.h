@@ -29,7 +29,7 @@ class AudioTest : public PlatformTest {
     PlatformTest::TearDown();
   }
   AudioSource* Source(const std::shared_ptr<AudioClip>& clip = nullptr) {
-    auto* source = GameObject::Create("source")->AddComponent<AudioSource>();
+    auto* source = GameObject::Create("source")->AddComponent<AudioSource>().Get();
     source->SetClip(clip);
     return source;
   }
