@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
+#include "platform/core/FrameServiceSlot.h"
 
 namespace platform {
 
@@ -15,18 +16,10 @@ std::unique_ptr<AudioEngine>& SharedSlot() {
   return engine;
 }
 
-// Whether the current App runs the mix. The App's services go away with it (a reset), and with
-// them the mark below, which clears the flag so that the next use registers again.
-bool frameServiceRegistered = false;
-struct FrameServiceMark {
-  ~FrameServiceMark() { frameServiceRegistered = false; }
-};
-
+// The current App runs the mix once per frame.
 void EnsureFrameService() {
-  if (frameServiceRegistered) return;
-  frameServiceRegistered = true;
-  auto mark = std::make_shared<FrameServiceMark>();
-  App::Current().AddFrameService("audio", [mark] {
+  static FrameServiceSlot slot;
+  slot.Ensure("audio", [] {
     if (auto& engine = SharedSlot()) engine->RenderStep(App::Current().clock().deltaTime());
   });
 }

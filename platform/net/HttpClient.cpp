@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/core/App.h"
+#include "platform/core/FrameServiceSlot.h"
 #include "platform/net/CurlHttpClient.h"
 
 namespace platform {
@@ -14,18 +14,10 @@ std::unique_ptr<HttpClient>& SharedSlot() {
   return client;
 }
 
-// Whether the current App polls the shared client. The App's services go away with it (a
-// reset), and with them the mark below, which clears the flag so the next use registers again.
-bool frameServiceRegistered = false;
-struct FrameServiceMark {
-  ~FrameServiceMark() { frameServiceRegistered = false; }
-};
-
+// The current App polls the shared client once per frame.
 void EnsureFrameService() {
-  if (frameServiceRegistered) return;
-  frameServiceRegistered = true;
-  auto mark = std::make_shared<FrameServiceMark>();
-  App::Current().AddFrameService("http", [mark] {
+  static FrameServiceSlot slot;
+  slot.Ensure("http", [] {
     if (auto& client = SharedSlot()) client->Poll();
   });
 }
