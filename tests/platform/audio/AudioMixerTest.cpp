@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "AudioTestFixture.h"
+#include "support/CaseName.h"
 #include "platform/audio/AudioMixer.h"
 
 using platform::AudioMixer;
@@ -61,13 +62,7 @@ TEST_P(AudioMixer_Gain, ParameterStoresAndGains) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AudioMixer_Gain, testing::ValuesIn(kGainCases),
-                         [](const testing::TestParamInfo<GainCase>& info) {
-                           std::string name = info.param.label;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         testing::CaseNameOf(&GainCase::label));
 
 TEST(AudioMixer_Groups, NestedGroupsMultiplyAndNamesAreChecked) {
   auto mixer = AudioMixer::Create("stage");
