@@ -302,11 +302,13 @@ void WebResourceProvider::Load(const std::string& path, bool mayDownload, Buffer
   std::weak_ptr<bool> alive = alive_;
   DownloadFile(entry, downloadRetries,
                [this, alive, entry, callback = std::move(callback)](std::optional<base::Bytes> bytes) {
+                 // A released provider completes nothing: its loads go with it, like its batches.
+                 if (!alive.lock()) return;
                  if (!bytes) {
                    callback(ResourceBuffer());
                    return;
                  }
-                 if (alive.lock()) StoreInCache(entry, *bytes);
+                 StoreInCache(entry, *bytes);
                  callback(ResourceBuffer(std::move(*bytes)));
                });
 }

@@ -236,7 +236,8 @@ struct SelfSignedCert {
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, EVP_PKEY_free};
   std::string pemFile;  // the certificate as PEM, for a client's CA file
 
-  static SelfSignedCert Make(const std::string& pemPath) {
+  // `names`: the subject alternative names the certificate is issued for.
+  static SelfSignedCert Make(const std::string& pemPath, const char* names = "IP:127.0.0.1,DNS:localhost") {
     SelfSignedCert out;
     out.key.reset(EVP_EC_gen("P-256"));
     out.cert.reset(X509_new());
@@ -256,7 +257,7 @@ struct SelfSignedCert {
     const std::pair<int, const char*> exts[] = {
         {NID_basic_constraints, "critical,CA:TRUE"},
         {NID_key_usage, "critical,keyCertSign,digitalSignature"},
-        {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+        {NID_subject_alt_name, names},
         {NID_subject_key_identifier, "hash"},
     };
     for (auto [nid, value] : exts) {

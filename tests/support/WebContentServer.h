@@ -28,8 +28,10 @@ class ContentServer {
     http_.server().Get(R"(/files/(.+))", [this](const httplib::Request& q, httplib::Response& s) {
       const std::string name = q.matches[1];
       File file;
+      std::string redirectTo;
       {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (const auto r = redirects_.find(name); r != redirects_.end()) redirectTo = r->second;
         ++hits_[name];
         seen_[name].push_back(q.headers);
         const auto it = files_.find(name);
@@ -41,6 +43,11 @@ class ContentServer {
       }
       probe.Enter();
       if (file.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(file.delayMs));
+      if (!redirectTo.empty()) {
+        s.set_redirect(redirectTo, 302);
+        probe.Leave();
+        return;
+      }
       s.status = file.status;
       switch (file.hash) {
         case Hash::Correct:
@@ -70,6 +77,11 @@ class ContentServer {
     std::lock_guard<std::mutex> lock(mutex_);
     files_[name] = std::move(file);
   }
+  // The file is answered by a 302 redirect to `url` instead of its body.
+  void Redirect(const std::string& name, const std::string& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    redirects_[name] = url;
+  }
   int Hits(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     return hits_[name];
@@ -98,6 +110,7 @@ class ContentServer {
   testing_http::TestHttpServer http_;
   std::mutex mutex_;
   std::map<std::string, File> files_;
+  std::map<std::string, std::string> redirects_;
   std::map<std::string, int> hits_;
   std::map<std::string, std::vector<httplib::Headers>> seen_;
   bool started_ = false;

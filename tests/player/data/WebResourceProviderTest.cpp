@@ -249,6 +249,58 @@ TEST_F(Web_Download, CustomerKeyHeadersAndSecrecy) {
   EXPECT_EQ(log.All().find("MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY="), std::string::npos);
 }
 
+// A keyed download answered by a redirect: the redirect is not followed, so the key never reaches
+// the second server, and the load fails instead of taking the redirect as the file.
+TEST_F(Web_Download, KeyedDownloadAnsweredByARedirectNeverSendsTheKeyOn) {
+  ContentServer origin, elsewhere;
+  ASSERT_TRUE(origin.started() && elsewhere.started());
+  ResourceEntry e = origin.Entry("secret.bin", "s", "sealed content");
+  e.encryptionKey = kKey;
+  elsewhere.Put("s", {"sealed content"});
+  origin.Put("s", {"sealed content"});
+  origin.Redirect("s", elsewhere.Url("s"));
+  auto p = Make({e});
+
+  EXPECT_EQ(Text(Load(p, "secret.bin")), "(null)");
+  EXPECT_GT(origin.Hits("s"), 0);
+  EXPECT_EQ(elsewhere.Hits("s"), 0) << "the redirect was followed";
+  for (const auto& headers : elsewhere.Seen("s"))
+    EXPECT_EQ(headers.count("x-amz-server-side-encryption-customer-key"), 0u);
+  EXPECT_FALSE(fs::exists(CachePath() + "/" + e.hash));
+}
+
+// A provider released while a single file and a batch are still downloading: nothing completes
+// afterwards (no callback into what is gone), nothing is written, and the sanitizer build sees
+// nothing leak or read freed memory.
+TEST_F(Web_Download, ReleasedProviderCompletesNothingInFlight) {
+  ContentServer server;
+  ASSERT_TRUE(server.started());
+  ResourceEntry one = server.Entry("one.bin", "one", "first");
+  ResourceEntry two = server.Entry("two.bin", "two", "second");
+  server.Put("one", {"first", ContentServer::Hash::Correct, 200, 300});
+  server.Put("two", {"second", ContentServer::Hash::Correct, 200, 300});
+  auto p = Make({one, two});
+
+  int fileCallbacks = 0, batchReports = 0;
+  ResourceProvider::LoadData(p, "one.bin", ResourceProvider::BytesCallback([&](std::optional<base::Bytes>) {
+                               ++fileCallbacks;
+                             }));
+  p->Download({"two.bin"}, [&](int, int, bool, bool) { ++batchReports; }, 0);
+  const int reportsBefore = batchReports;
+  ASSERT_TRUE(TickUntil([&] { return server.Hits("one") > 0 && server.Hits("two") > 0; }, 5s));
+  const std::weak_ptr<WebResourceProvider> watch = p;
+  p.reset();
+  WebResourceProvider::ResetShared();
+  // Let the server answer and the frames run well past the answers.
+  const auto until = std::chrono::steady_clock::now() + 800ms;
+  TickUntil([&] { return std::chrono::steady_clock::now() > until; }, 2s);
+  EXPECT_EQ(fileCallbacks, 0);
+  EXPECT_EQ(batchReports, reportsBefore);
+  EXPECT_TRUE(watch.expired()) << "nothing in flight keeps the provider alive";
+  EXPECT_FALSE(fs::exists(CachePath() + "/" + one.hash));
+  EXPECT_FALSE(fs::exists(CachePath() + "/" + two.hash));
+}
+
 TEST_F(Web_Download, LocallyEncryptedRoundTrip) {
   ContentServer server;
   ASSERT_TRUE(server.started());
