@@ -131,10 +131,18 @@ function(corvanta_layer_tests layer)
   add_executable(${layer}_tests ${srcs})
   target_include_directories(${layer}_tests PRIVATE ${CORVANTA_INCLUDE_ROOT}/${layer})
   target_link_libraries(${layer}_tests PRIVATE Corvanta::${layer} Corvanta::test_support GTest::gtest_main)
+  # Tests that wait on real network time-outs are named "Slow..." and carry the label "slow"
+  # instead of their layer's, so that `ctest -LE slow` leaves them out.
   gtest_discover_tests(${layer}_tests
+    TEST_FILTER "-*.Slow*"
     PROPERTIES LABELS ${layer}
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  gtest_discover_tests(${layer}_tests
+    TEST_FILTER "*.Slow*"
+    PROPERTIES LABELS slow
+    DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 

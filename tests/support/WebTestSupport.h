@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "base/Log.h"
@@ -56,6 +57,27 @@ struct ConcurrencyProbe {
     }
   }
   void Leave() { --now; }
+};
+
+// Holds server handlers until the test opens it (at the latest after `limit`, so that a failed
+// test cannot hang); opened when it goes, so no handler outlives the test waiting.
+class Gate {
+ public:
+  ~Gate() { Open(); }
+  void Wait(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait_for(lock, limit, [this] { return open_; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
 };
 
 // Gives the server enough worker threads that the client side is what limits concurrency.

@@ -126,7 +126,7 @@ TEST(Http_Client, PostBodyAndServerErrorStatus) {
   EXPECT_EQ(std::string(e->body.begin(), e->body.end()), "broken");
 }
 
-TEST(Http_Client, ConnectionRefusedAndUnansweredRequestFail) {
+TEST(Http_Client, SlowConnectionRefusedAndUnansweredRequestFail) {
   CurlHttpClient client(ShortTimeouts());
   HttpRequest refused;
   refused.url = "http://127.0.0.1:" + std::to_string(testing_http::UnusedLoopbackPort()) + "/";

@@ -291,9 +291,9 @@ TEST_F(Web_Download, ReleasedProviderCompletesNothingInFlight) {
   const std::weak_ptr<WebResourceProvider> watch = p;
   p.reset();
   WebResourceProvider::ResetShared();
-  // Let the server answer and the frames run well past the answers.
-  const auto until = std::chrono::steady_clock::now() + 800ms;
-  TickUntil([&] { return std::chrono::steady_clock::now() > until; }, 2s);
+  // Let the server answer both, then the frames run on past the answers.
+  ASSERT_TRUE(TickUntil([&] { return server.probe.total.load() == 2 && server.probe.now.load() == 0; }, 5s));
+  for (int i = 0; i < 30; ++i) platform::App::Current().Tick(1.0f / 60);
   EXPECT_EQ(fileCallbacks, 0);
   EXPECT_EQ(batchReports, reportsBefore);
   EXPECT_TRUE(watch.expired()) << "nothing in flight keeps the provider alive";
@@ -355,7 +355,7 @@ TEST_F(Web_Download, RequestCapHoldsUnderTwentyLoads) {
   EXPECT_EQ(server.probe.most.load(), 5) << "at most the maximum (4) + 1 at once";
 }
 
-TEST_F(Web_Download, UnansweringServerTimesOutIntoFailedAttempts) {
+TEST_F(Web_Download, SlowUnansweringServerTimesOutIntoFailedAttempts) {
   testing_http::RawTestServer silent({""});
   ResourceEntry e{"hung.bin", "0123456789abcdef0123456789abcdef", silent.Url("/hung.bin"), "", false, 1};
   WebResourceProvider::downloadRetries = 1;  // two attempts of one second each

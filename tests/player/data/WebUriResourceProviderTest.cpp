@@ -89,14 +89,15 @@ TEST_F(Uri_Download, LoadsRelativeAndInsidePathsAndRefusesOthers) {
 }
 
 // With the default limit of 8, a ninth download may start while eight run (the waiting rule
-// is "more than the limit"), and no more.
+// is "more than the limit"), and no more: the server holds every answer until nine are in.
 TEST_F(Uri_Download, AtMostLimitPlusOneRunAtOnce) {
   testing_http::TestHttpServer server;
   testing_web::UseManyServerThreads(server.server());
   testing_web::ConcurrencyProbe probe;
+  testing_web::Gate gate;
   server.server().Get(R"(/slow/(\d+))", [&](const httplib::Request& q, httplib::Response& s) {
     probe.Enter();
-    std::this_thread::sleep_for(150ms);
+    gate.Wait();
     s.set_content(std::string(q.matches[1]), "text/plain");
     probe.Leave();
   });
@@ -114,6 +115,14 @@ TEST_F(Uri_Download, AtMostLimitPlusOneRunAtOnce) {
                                  if (b && std::string(b->begin(), b->end()) == std::to_string(i)) ++correct;
                                }));
   }
+  ASSERT_TRUE(TickUntil([&] { return probe.now.load() == 9; }));
+  // Frames go on while the nine are held: none of them may start a tenth.
+  for (int i = 0; i < 30; ++i) {
+    platform::App::Current().Tick(1.0f / 60);
+    mostRunning = std::max(mostRunning, ResourceDownloader::ForUriProviders().running());
+  }
+  EXPECT_EQ(probe.now.load(), 9);
+  gate.Open();
   EXPECT_TRUE(TickUntil([&] {
     mostRunning = std::max(mostRunning, ResourceDownloader::ForUriProviders().running());
     return done == 20;
