@@ -290,8 +290,18 @@ class ScriptedClient final : public HttpClient {
   std::vector<std::pair<HttpRequest, Callback>> pending_;
 };
 
-TEST(Http_Backend, SharedClientComesFromTheChosenBackendAndIsPolledByTheFrameLoop) {
-  App::Reset();
+// Resets the chosen back end and the App whatever the test did, so that nothing leaks on.
+class Http_Backend : public ::testing::Test {
+ protected:
+  void SetUp() override { App::Reset(); }
+  void TearDown() override {
+    HttpClient::UseBackend({});
+    HttpClient::ResetShared();
+    App::Reset();
+  }
+};
+
+TEST_F(Http_Backend, SharedClientComesFromTheChosenBackendAndIsPolledByTheFrameLoop) {
   int polls = 0;
   HttpClient::UseBackend([&polls](HttpClientOptions) { return std::make_unique<ScriptedClient>(&polls); });
   std::string answeredUrl;
@@ -305,8 +315,6 @@ TEST(Http_Backend, SharedClientComesFromTheChosenBackendAndIsPolledByTheFrameLoo
 
   HttpClient::UseBackend({});
   EXPECT_NE(dynamic_cast<CurlHttpClient*>(&HttpClient::Shared()), nullptr);
-  HttpClient::ResetShared();
-  App::Reset();
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -149,3 +156,35 @@ TEST(Easing_Named, UnknownWrongCaseAndNullGiveLinear) {
 }
 
 }  // namespace
+
+// Every named curve at a quarter and three quarters of its duration, against values that
+// tools/make-easing-table.py computed once from the classic equations in single precision,
+// compared bit for bit: the start, middle and end points alone cannot tell the in-out curves
+// from each other.
+namespace Corvanta::Player {
+namespace {
+
+TEST(Easing_Named, QuarterPointsMatchThePinnedSinglePrecisionValues) {
+  std::ifstream in(std::string(CORVANTA_SOURCE_DIR) + "/tests/fixtures/easing/named-quarters.txt");
+  ASSERT_TRUE(in) << "tests/fixtures/easing/named-quarters.txt";
+  std::string name, t, b, c, d, bitsText;
+  int rows = 0;
+  std::set<std::string> names;
+  while (in >> name >> t >> b >> c >> d >> bitsText) {
+    ++rows;
+    names.insert(name);
+    const std::uint32_t bits = static_cast<std::uint32_t>(std::stoul(bitsText, nullptr, 16));
+    float want;
+    std::memcpy(&want, &bits, sizeof want);
+    const float got = EasingFunctions::GetEasing(name)(std::strtof(t.c_str(), nullptr), std::strtof(b.c_str(), nullptr),
+                                                       std::strtof(c.c_str(), nullptr), std::strtof(d.c_str(), nullptr));
+    std::uint32_t gotBits;
+    std::memcpy(&gotBits, &got, sizeof gotBits);
+    EXPECT_EQ(gotBits, bits) << name << " at t " << t << ": " << got << " instead of " << want;
+  }
+  EXPECT_EQ(names.size(), 31u) << "every named curve is pinned";
+  EXPECT_EQ(rows, 62);
+}
+
+}  // namespace
+}  // namespace Corvanta::Player
