@@ -81,6 +81,15 @@ void App::TearDown() {
 
 // ---- frame ----
 
+namespace {
+std::function<void()>& PresentStep() {
+  static std::function<void()> step;
+  return step;
+}
+}  // namespace
+
+void App::SetPresentStep(std::function<void()> step) { PresentStep() = std::move(step); }
+
 void App::Tick(float dt) {
   if (inFrame_) {
     base::LogError("App::Tick called from inside a frame; ignored");
@@ -98,6 +107,15 @@ void App::Tick(float dt) {
   RunStarts();
   RunUpdates();
   routines_.ResumeRoutinePass();
+  if (const auto& present = PresentStep()) {
+    try {
+      present();
+    } catch (const std::exception& e) {
+      base::LogError(std::string("Present step failed: ") + e.what());
+    } catch (...) {
+      base::LogError("Present step failed: unknown exception");
+    }
+  }
   routines_.ResumeEndOfFramePass();
   RunDestruction();
   routines_.EndFrame();

@@ -7,6 +7,7 @@
 //   3. Start of components enabled since the last frame
 //   4. Update of every enabled, active component (a flat list, in the order they were enabled)
 //   5. routines
+//   5b. the present step (process-wide, see SetPresentStep): the renderer draws the frame
 //   6. end-of-frame routines
 //   7. deferred destruction: OnDestroy and freeing of what was destroyed, scene unloads
 //
@@ -42,6 +43,11 @@ class App {
  public:
   static App& Current();
   static void Reset();
+
+  // The step between the routines and the end-of-frame routines of every frame, set by the
+  // renderer (a lower layer cannot call it directly). It survives Reset. Exceptions are caught
+  // and logged.
+  static void SetPresentStep(std::function<void()> step);
 
   ~App();
   App(const App&) = delete;

@@ -66,6 +66,13 @@ Vector3 Matrix4x4::MultiplyVector(const Vector3& v) const {
           At(2, 0) * v.x + At(2, 1) * v.y + At(2, 2) * v.z};
 }
 
+Vector4 Matrix4x4::Multiply(const Vector4& v) const {
+  return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z + At(0, 3) * v.w,
+          At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z + At(1, 3) * v.w,
+          At(2, 0) * v.x + At(2, 1) * v.y + At(2, 2) * v.z + At(2, 3) * v.w,
+          At(3, 0) * v.x + At(3, 1) * v.y + At(3, 2) * v.z + At(3, 3) * v.w};
+}
+
 Matrix4x4 Matrix4x4::Transposed() const {
   Matrix4x4 r;
   for (int a = 0; a < 4; ++a)

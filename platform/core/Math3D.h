@@ -1,6 +1,6 @@
 #pragma once
-// Small vector and matrix types for transforms: Vector2, Vector3 and a column-major 4x4 matrix
-// that multiplies column vectors (p' = M * p). All arithmetic is single precision.
+// Small vector and matrix types for transforms: Vector2, Vector3, Vector4 and a column-major
+// 4x4 matrix that multiplies column vectors (p' = M * p). All arithmetic is single precision.
 #include <array>
 #include <cmath>
 
@@ -24,6 +24,18 @@ struct Vector3 {
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
+struct Vector4 {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+  float w = 0;
+  bool operator==(const Vector4&) const = default;
+
+  Vector4 operator+(const Vector4& o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
+  Vector4 operator-(const Vector4& o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
+  Vector4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
+};
+
 inline constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
 // m[column][row].
@@ -44,6 +56,7 @@ struct Matrix4x4 {
   Matrix4x4 operator*(const Matrix4x4& o) const;
   Vector3 MultiplyPoint(const Vector3& p) const;   // affine: w = 1, no projection divide
   Vector3 MultiplyVector(const Vector3& v) const;  // w = 0
+  Vector4 Multiply(const Vector4& v) const;        // the full product, w included
   // General inverse; the identity when the matrix is singular.
   Matrix4x4 Inverse() const;
   Matrix4x4 Transposed() const;
