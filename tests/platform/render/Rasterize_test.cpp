@@ -114,7 +114,7 @@ TEST_F(Render_Probe, RotatedTexturedQuad) {
   auto rt = RenderTexture::GetTemporary(64, 64);
   Camera* cam = PixelCamera(64, 64, rt, {0, 0, 0, 1});
   GameObject* o = GameObject::Create("rotated");
-  auto* r = o->AddComponent<SpriteRenderer>();
+  SpriteRenderer* r = o->AddComponent<SpriteRenderer>();
   r->SetSprite(Sprite::Whole(tex, {0.5f, 0.5f}, 2));  // 1 × 1 unit, centred
   r->SetMaterial(UnlitMaterial());
   o->transform().localPosition = {32, 32, 0};
