@@ -24,14 +24,18 @@ constexpr int kStates = 50;
 template <int N>
 class Kind : public Command {};
 
-// A module that handles its own kind with one event, like the modules of the system do.
+// A module that handles its own kind with one event, through a table of handlers like the
+// modules of the system do.
 template <int N>
 class KindModule final : public IModule {
  public:
   void SetActive(bool) override {}
   void Prepare(const CommandArray&, const std::shared_ptr<AssetCache>&) override {}
-  bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) override {
-    if (!dynamic_cast<const Kind<N>*>(command.get())) return false;
+  const CommandHandlers* Handlers() const override {
+    static const CommandHandlers table = CommandHandlers().On(&KindModule::ApplyKind);
+    return &table;
+  }
+  bool ApplyKind(Timeline& timeline, const std::shared_ptr<Kind<N>>& command, const std::shared_ptr<AssetCache>&) {
     timeline.AddEvent(command->id, command->startTime, [this](float) { ++fired; });
     return true;
   }

@@ -89,104 +89,141 @@ void Content::SetActive(bool active) { gameObject().SetActive(active); }
 
 // ---- Apply -------------------------------------------------------------------------------------
 
-bool Content::Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) {
-  if (!view() || !command) return false;
-  // Scheduled effects run only while this module exists; the timeline may outlive it.
-  auto guard = [alive = AliveToken()](auto f) {
-    return [alive, f = std::move(f)](float) {
-      if (!alive.expired()) f();
-    };
+// Scheduled effects run only while this module exists; the timeline may outlive it.
+template <class F>
+std::function<void(float)> Content::Guarded(F f) const {
+  return [alive = AliveToken(), f = std::move(f)](float) {
+    if (!alive.expired()) f();
   };
-  const base::NullableString& id = command->id;
-  const float at = command->startTime;
+}
 
-  if (auto text = std::dynamic_pointer_cast<Commands::UI::Text>(command)) {
-    timeline.AddEvent(id, at, guard([this, text] { ShowText(text); }));
-    return true;
-  }
-  if (std::dynamic_pointer_cast<Commands::UI::HideText>(command)) {
-    // The box itself is hidden by the next UpdateModule.
-    timeline.AddEvent(id, at, guard([this] { textShown_ = false; }));
-    return true;
-  }
-  if (auto wait = std::dynamic_pointer_cast<Commands::UI::WaitInput>(command)) {
-    timeline.AddEvent(id, at, guard([this, wait] { waitingNextId_ = wait->nextID; }));
-    timeline.EndSegment();
-    return true;
-  }
-  if (auto choice = std::dynamic_pointer_cast<Commands::UI::Choice>(command)) {
-    // No segment ends here: several choices at one time add several buttons, and the script
-    // places a stop after them.
-    timeline.AddEvent(id, at, guard([this, choice] { OfferChoice(choice); }));
-    return true;
-  }
-  if (auto popup = std::dynamic_pointer_cast<Commands::UI::Popup>(command)) {
-    // The continuation is a marker of its own in the next segment: closing the popup jumps to
-    // it, so play resumes right after the popup.
-    const std::string continuation = base::NewGuid();
-    timeline.AddEvent(id, at, guard([this, popup, continuation] {
-      ++openPopups_;
-      // Auto mode gives way only when the popup really appears (not while the state is being
-      // prepared, when the popup may never be reached).
-      InterruptAuto();
-      IContentView* v = view();
-      if (!v) return;
-      auto alive = AliveToken();
-      v->ShowPopup(Str(popup->title), Str(popup->text), [this, alive, continuation] {
+// Tested in this order; a PremiumChoice is a Choice. Without a view no handler takes anything.
+const CommandHandlers* Content::Handlers() const {
+  static const CommandHandlers table = CommandHandlers()
+                                           .On(&Content::ApplyText)
+                                           .On(&Content::ApplyHideText)
+                                           .On(&Content::ApplyWaitInput)
+                                           .On(&Content::ApplyChoice)
+                                           .On(&Content::ApplyPopup)
+                                           .On(&Content::ApplyPopupYesNo)
+                                           .On(&Content::ApplyChapterEnd)
+                                           .On(&Content::ApplyJumpToChapter)
+                                           .On(&Content::ApplyEpisodeEnd);
+  return &table;
+}
+
+bool Content::ApplyText(Timeline& timeline, const std::shared_ptr<Commands::UI::Text>& text,
+                        const std::shared_ptr<AssetCache>&) {
+  if (!view()) return false;
+  timeline.AddEvent(text->id, text->startTime, Guarded([this, text] { ShowText(text); }));
+  return true;
+}
+
+bool Content::ApplyHideText(Timeline& timeline, const std::shared_ptr<Commands::UI::HideText>& hide,
+                            const std::shared_ptr<AssetCache>&) {
+  if (!view()) return false;
+  // The box itself is hidden by the next UpdateModule.
+  timeline.AddEvent(hide->id, hide->startTime, Guarded([this] { textShown_ = false; }));
+  return true;
+}
+
+bool Content::ApplyWaitInput(Timeline& timeline, const std::shared_ptr<Commands::UI::WaitInput>& wait,
+                             const std::shared_ptr<AssetCache>&) {
+  if (!view()) return false;
+  timeline.AddEvent(wait->id, wait->startTime, Guarded([this, wait] { waitingNextId_ = wait->nextID; }));
+  timeline.EndSegment();
+  return true;
+}
+
+bool Content::ApplyChoice(Timeline& timeline, const std::shared_ptr<Commands::UI::Choice>& choice,
+                          const std::shared_ptr<AssetCache>&) {
+  if (!view()) return false;
+  // No segment ends here: several choices at one time add several buttons, and the script
+  // places a stop after them.
+  timeline.AddEvent(choice->id, choice->startTime, Guarded([this, choice] { OfferChoice(choice); }));
+  return true;
+}
+
+bool Content::ApplyPopup(Timeline& timeline, const std::shared_ptr<Commands::UI::Popup>& popup,
+                         const std::shared_ptr<AssetCache>&) {
+  if (!view()) return false;
+  // The continuation is a marker of its own in the next segment: closing the popup jumps to
+  // it, so play resumes right after the popup.
+  const float at = popup->startTime;
+  const std::string continuation = base::NewGuid();
+  timeline.AddEvent(popup->id, at, Guarded([this, popup, continuation] {
+    ++openPopups_;
+    // Auto mode gives way only when the popup really appears (not while the state is being
+    // prepared, when the popup may never be reached).
+    InterruptAuto();
+    IContentView* v = view();
+    if (!v) return;
+    auto alive = AliveToken();
+    v->ShowPopup(Str(popup->title), Str(popup->text), [this, alive, continuation] {
+      if (alive.expired()) return;
+      --openPopups_;
+      if (Engine::Running()) Engine::JumpTo(continuation, true);
+      if (restoreAuto_ && !questionsShown_) RestoreAutoAfterQuestion();
+    });
+  }));
+  timeline.EndSegment();
+  timeline.AddEvent(continuation, at, [](float) {});
+  return true;
+}
+
+bool Content::ApplyPopupYesNo(Timeline& timeline, const std::shared_ptr<Commands::UI::PopupYesNo>& popup,
+                              const std::shared_ptr<AssetCache>&) {
+  if (!view()) return false;
+  timeline.AddEvent(popup->id, popup->startTime, Guarded([this, popup] {
+    ++openPopups_;
+    IContentView* v = view();
+    if (!v) return;
+    auto alive = AliveToken();
+    auto branch = [this, alive](base::NullableString target) {
+      return [this, alive, target = std::move(target)] {
         if (alive.expired()) return;
         --openPopups_;
-        if (Engine::Running()) Engine::JumpTo(continuation, true);
-        if (restoreAuto_ && !questionsShown_) RestoreAutoAfterQuestion();
-      });
-    }));
-    timeline.EndSegment();
-    timeline.AddEvent(continuation, at, [](float) {});
-    return true;
-  }
-  if (auto popup = std::dynamic_pointer_cast<Commands::UI::PopupYesNo>(command)) {
-    timeline.AddEvent(id, at, guard([this, popup] {
-      ++openPopups_;
-      IContentView* v = view();
-      if (!v) return;
-      auto alive = AliveToken();
-      auto branch = [this, alive](base::NullableString target) {
-        return [this, alive, target = std::move(target)] {
-          if (alive.expired()) return;
-          --openPopups_;
-          // An empty target closes the popup and the story stays at the wait point.
-          if (Engine::Running() && !Empty(target)) Engine::JumpTo(target, true);
-        };
+        // An empty target closes the popup and the story stays at the wait point.
+        if (Engine::Running() && !Empty(target)) Engine::JumpTo(target, true);
       };
-      v->ShowPopupYesNo(Str(popup->title), Str(popup->text), branch(popup->nextYesID), branch(popup->nextNoID));
-    }));
-    timeline.EndSegment();
-    return true;
-  }
-  if (std::dynamic_pointer_cast<Commands::UI::ChapterEnd>(command)) {
-    timeline.AddEvent(id, at, guard([this, id] {
-      SetAuto(false);
-      if (IContentListener* l = listener()) l->OnChapterEnd(Str(id));
-    }));
-    timeline.EndSegment();
-    return true;
-  }
-  if (auto jump = std::dynamic_pointer_cast<Commands::UI::JumpToChapter>(command)) {
-    timeline.AddEvent(id, at, guard([this, jump] {
-      SetAuto(false);
-      if (IContentListener* l = listener()) l->OnJumpToChapter(Str(jump->id), Str(jump->chapterId));
-    }));
-    timeline.EndSegment();
-    return true;
-  }
-  if (std::dynamic_pointer_cast<Commands::UI::EpisodeEnd>(command)) {
-    timeline.AddEvent(id, at, guard([this, id] {
-      SetAuto(false);
-      if (IContentListener* l = listener()) l->OnEpisodeEnd(Str(id));
-    }));
-    timeline.EndSegment();
-    return true;
-  }
-  return false;
+    };
+    v->ShowPopupYesNo(Str(popup->title), Str(popup->text), branch(popup->nextYesID), branch(popup->nextNoID));
+  }));
+  timeline.EndSegment();
+  return true;
+}
+
+bool Content::ApplyChapterEnd(Timeline& timeline, const std::shared_ptr<Commands::UI::ChapterEnd>& end,
+                              const std::shared_ptr<AssetCache>&) {
+  if (!view()) return false;
+  timeline.AddEvent(end->id, end->startTime, Guarded([this, id = end->id] {
+    SetAuto(false);
+    if (IContentListener* l = listener()) l->OnChapterEnd(Str(id));
+  }));
+  timeline.EndSegment();
+  return true;
+}
+
+bool Content::ApplyJumpToChapter(Timeline& timeline, const std::shared_ptr<Commands::UI::JumpToChapter>& jump,
+                                 const std::shared_ptr<AssetCache>&) {
+  if (!view()) return false;
+  timeline.AddEvent(jump->id, jump->startTime, Guarded([this, jump] {
+    SetAuto(false);
+    if (IContentListener* l = listener()) l->OnJumpToChapter(Str(jump->id), Str(jump->chapterId));
+  }));
+  timeline.EndSegment();
+  return true;
+}
+
+bool Content::ApplyEpisodeEnd(Timeline& timeline, const std::shared_ptr<Commands::UI::EpisodeEnd>& end,
+                              const std::shared_ptr<AssetCache>&) {
+  if (!view()) return false;
+  timeline.AddEvent(end->id, end->startTime, Guarded([this, id = end->id] {
+    SetAuto(false);
+    if (IContentListener* l = listener()) l->OnEpisodeEnd(Str(id));
+  }));
+  timeline.EndSegment();
+  return true;
 }
 
 void Content::ShowText(const std::shared_ptr<Commands::UI::Text>& text) {

@@ -12,6 +12,7 @@
 // before the other modules) when enabled and unregisters when disabled.
 //
 // Sections: statics (view, listener); engine side; calls from the UI; internals.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,15 @@
 namespace Corvanta::Player {
 
 namespace Commands::UI {
-class Text;
+class ChapterEnd;
 class Choice;
+class EpisodeEnd;
+class HideText;
+class JumpToChapter;
+class Popup;
+class PopupYesNo;
+class Text;
+class WaitInput;
 }  // namespace Commands::UI
 
 class Content : public platform::Component,
@@ -52,7 +60,7 @@ class Content : public platform::Component,
 
   void SetActive(bool active) override;
   void Prepare(const CommandArray&, const std::shared_ptr<AssetCache>&) override {}
-  bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>& cache) override;
+  const CommandHandlers* Handlers() const override;
   void Begin(Timeline& timeline, const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) override;
   void UpdateModule(Timeline& timeline, float dt) override;
   void ApplyReaderSettings(const ReaderTextSettings& settings) override;
@@ -91,6 +99,25 @@ class Content : public platform::Component,
   void OnDisable() override;
 
  private:
+  template <class F>
+  std::function<void(float)> Guarded(F f) const;
+  bool ApplyText(Timeline& timeline, const std::shared_ptr<Commands::UI::Text>& text, const std::shared_ptr<AssetCache>&);
+  bool ApplyHideText(Timeline& timeline, const std::shared_ptr<Commands::UI::HideText>& hide,
+                     const std::shared_ptr<AssetCache>&);
+  bool ApplyWaitInput(Timeline& timeline, const std::shared_ptr<Commands::UI::WaitInput>& wait,
+                      const std::shared_ptr<AssetCache>&);
+  bool ApplyChoice(Timeline& timeline, const std::shared_ptr<Commands::UI::Choice>& choice,
+                   const std::shared_ptr<AssetCache>&);
+  bool ApplyPopup(Timeline& timeline, const std::shared_ptr<Commands::UI::Popup>& popup,
+                  const std::shared_ptr<AssetCache>&);
+  bool ApplyPopupYesNo(Timeline& timeline, const std::shared_ptr<Commands::UI::PopupYesNo>& popup,
+                       const std::shared_ptr<AssetCache>&);
+  bool ApplyChapterEnd(Timeline& timeline, const std::shared_ptr<Commands::UI::ChapterEnd>& end,
+                       const std::shared_ptr<AssetCache>&);
+  bool ApplyJumpToChapter(Timeline& timeline, const std::shared_ptr<Commands::UI::JumpToChapter>& jump,
+                          const std::shared_ptr<AssetCache>&);
+  bool ApplyEpisodeEnd(Timeline& timeline, const std::shared_ptr<Commands::UI::EpisodeEnd>& end,
+                       const std::shared_ptr<AssetCache>&);
   void SetAuto(bool on);
   void SetPausedByReader(bool paused);
   void OnChoiceSelected(const std::string& commandId, const std::string& nextCommandId,

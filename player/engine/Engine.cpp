@@ -63,6 +63,7 @@ VariableDictionary& FallbackVariables() {
 }  // namespace
 
 Engine* Engine::instance_ = nullptr;
+std::uint64_t Engine::registryGeneration_ = 0;
 bool Engine::registryLocked_ = false;
 bool Engine::active_ = true;
 
@@ -99,6 +100,7 @@ void Engine::ResetStatics() {
   auto& modules = Registry();
   std::vector<ModuleEntry> old;
   old.swap(modules);  // owned modules die after the registry is already empty
+  ++registryGeneration_;
   old.clear();
   registryLocked_ = false;
   active_ = true;
@@ -119,6 +121,7 @@ std::vector<IModule*> Engine::Modules() {
 
 void Engine::InsertEntry(ModuleEntry entry, int order) {
   auto& modules = Registry();
+  ++registryGeneration_;
   if (order < 0) {
     modules.insert(modules.begin(), std::move(entry));
   } else {
@@ -133,6 +136,7 @@ void Engine::RegisterModuleImpl(IModule* module, std::type_index type, bool repl
   if (same != modules.end()) {
     if (!replace) return;
     modules.erase(same);
+    ++registryGeneration_;
   }
   ModuleEntry entry;
   entry.module = module;
@@ -153,6 +157,7 @@ void Engine::ForgetModule(IModule* module) {
   // An owned module must not be destroyed while the vector is being edited.
   std::shared_ptr<IModule> keep = std::move(it->owned);
   modules.erase(it);
+  ++registryGeneration_;
 }
 
 void Engine::RemoveExtraCommandModule(std::type_index commandType) {
@@ -161,6 +166,7 @@ void Engine::RemoveExtraCommandModule(std::type_index commandType) {
   if (it == modules.end()) return;
   std::shared_ptr<IModule> keep = std::move(it->owned);
   modules.erase(it);
+  ++registryGeneration_;
 }
 
 void Engine::AddExtraCommandModule(std::shared_ptr<IModule> module, std::type_index commandType) {
@@ -572,14 +578,35 @@ void Engine::OnCacheLoaded(const std::shared_ptr<PrepareRequest>& request, const
         }
       });
     });
+    // Each command goes to the modules whose table has a handler for its type and to the
+    // modules without a table, in registry order. The routes are worked out once per command
+    // type and kept until the registry changes; if it changes while the commands are being
+    // applied (a module unregistered from Apply), the rest of the walk works on its own routes
+    // for the snapshot it started with.
     const std::vector<ModuleEntry> snapshot = Registry();
+    const std::uint64_t generation = registryGeneration_;
+    if (!dispatch_ || dispatchGeneration_ != generation) {
+      dispatch_ = std::make_shared<Dispatch>();
+      dispatchGeneration_ = generation;
+    }
+    const std::shared_ptr<Dispatch> shared = dispatch_;  // alive for this walk whatever happens to dispatch_
+    std::shared_ptr<Dispatch> local;
     for (const auto& command : *commands) {
       if (!command) continue;
+      Dispatch* dispatch = shared.get();
+      if (registryGeneration_ != generation) {
+        if (!local) local = std::make_shared<Dispatch>();
+        dispatch = local.get();
+      }
+      const std::vector<Route>& routes = RoutesFor(*dispatch, snapshot, *command);
       bool handled = false;
-      for (const auto& entry : snapshot) {
+      for (const Route& route : routes) {
+        const ModuleEntry& entry = snapshot[route.entry];
         if (entry.alive.expired()) continue;
         try {
-          handled = entry.module->Apply(*timeline, command, cache) || handled;
+          const bool applied = route.handler ? (*route.handler)(*entry.module, *timeline, command, cache)
+                                             : entry.module->Apply(*timeline, command, cache);
+          handled = applied || handled;
         } catch (...) {
           base::LogError("Engine: Apply of command " + IdText(command->id) + " by " + ModuleName(*entry.module) +
                          " failed: " + DescribeException(std::current_exception()));
@@ -608,6 +635,25 @@ void Engine::OnCacheLoaded(const std::shared_ptr<PrepareRequest>& request, const
     onReady();
   }
   if (!request->startPlaying && timeline == currentTimeline_) InTimeline(timeline, [&] { timeline->Step(0.0f); });
+}
+
+const std::vector<Engine::Route>& Engine::RoutesFor(Dispatch& dispatch, const std::vector<ModuleEntry>& snapshot,
+                                                   const Command& command) {
+  const std::type_info* type = &typeid(command);
+  auto found = dispatch.find(type);
+  if (found != dispatch.end()) return found->second;
+  std::vector<Route> routes;
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    const ModuleEntry& entry = snapshot[i];
+    if (entry.alive.expired()) continue;
+    const CommandHandlers* handlers = entry.module->Handlers();
+    if (!handlers) {
+      routes.push_back({i, nullptr});
+    } else if (const CommandHandlers::Handler* handler = handlers->Find(command)) {
+      routes.push_back({i, handler});
+    }
+  }
+  return dispatch.emplace(type, std::move(routes)).first->second;
 }
 
 void Engine::ReleaseCache(const std::shared_ptr<AssetCache>& cache) {

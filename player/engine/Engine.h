@@ -12,7 +12,8 @@
 //
 // Every state of the chapter is prepared into its own Timeline: the commands are rewritten by
 // the converter, every module requests its assets from a new AssetCache, and once the cache has
-// loaded every module schedules the commands it recognises. Each frame the engine steps the
+// loaded every module schedules the commands it recognises (a command goes only to the modules
+// whose table of handlers has its type, and to those that decide in Apply). Each frame the engine steps the
 // current timeline, announces changed variables, hands a tap to the input modules and updates
 // every module.
 //
@@ -163,6 +164,14 @@ class Engine {
   };
   template <class T>
   class ExtraCommandModule;
+  // Where a command of one type goes: a module of the registry snapshot (by index) and its
+  // table's handler, or no handler for a module without a table (its Apply is called).
+  struct Route {
+    std::size_t entry = 0;
+    const CommandHandlers::Handler* handler = nullptr;
+  };
+  // Routes by the command's dynamic type, for one state of the registry.
+  using Dispatch = std::unordered_map<const std::type_info*, std::vector<Route>>;
 
   friend class Player::IModule;
 
@@ -200,13 +209,19 @@ class Engine {
   const Chapter::CommandState* FindCommandState(const base::NullableString& commandId) const;
   void DropDeferredJumps();
   void ReleaseCache(const std::shared_ptr<AssetCache>& cache);
+  static const std::vector<Route>& RoutesFor(Dispatch& dispatch, const std::vector<ModuleEntry>& snapshot,
+                                             const Command& command);
 
   static Engine* instance_;
+  // Bumped by every change of the registry, so that routes worked out before are not reused.
+  static std::uint64_t registryGeneration_;
   static bool registryLocked_;
   static bool active_;
 
   std::shared_ptr<char> alive_;
   std::shared_ptr<PrepareRequest> pendingRequest_;
+  std::shared_ptr<Dispatch> dispatch_;
+  std::uint64_t dispatchGeneration_ = 0;
   std::shared_ptr<AssetCache> resources_;
   std::weak_ptr<ResourceProvider> providerRef_;
   std::shared_ptr<Timeline> currentTimeline_;

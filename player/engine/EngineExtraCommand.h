@@ -27,14 +27,17 @@ class Engine::ExtraCommandModule final : public IModule {
     }
   }
 
-  bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) override {
-    auto typed = std::dynamic_pointer_cast<T>(command);
-    if (!typed) return false;
+  const CommandHandlers* Handlers() const override {
+    static const CommandHandlers table = CommandHandlers().On(&ExtraCommandModule::ApplyTyped);
+    return &table;
+  }
+
+  bool ApplyTyped(Timeline& timeline, const std::shared_ptr<T>& typed, const std::shared_ptr<AssetCache>&) {
     if (!onExecute) return true;
     // The event holds the module weakly: the registry may replace it while the timeline lives.
     std::weak_ptr<void> alive = AliveToken();
     ExtraCommandModule* self = this;
-    timeline.AddEvent(command->id, command->startTime, [alive, self, typed](float) {
+    timeline.AddEvent(typed->id, typed->startTime, [alive, self, typed](float) {
       if (alive.expired()) return;
       if (typed->id && self->executedIds.count(*typed->id)) return;
       self->onExecute(typed);

@@ -13,9 +13,14 @@ void Experimental::OnDisable() { Engine::UnregisterModule(this); }
 
 void Experimental::SetActive(bool active) { gameObject().SetActive(active); }
 
-bool Experimental::Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) {
-  auto margin = std::dynamic_pointer_cast<Commands::Experimental::TextBoxLeftMargin>(command);
-  if (!margin) return false;
+const CommandHandlers* Experimental::Handlers() const {
+  static const CommandHandlers table = CommandHandlers().On(&Experimental::ApplyMargin);
+  return &table;
+}
+
+bool Experimental::ApplyMargin(Timeline& timeline,
+                               const std::shared_ptr<Commands::Experimental::TextBoxLeftMargin>& margin,
+                               const std::shared_ptr<AssetCache>&) {
   std::weak_ptr<void> alive = AliveToken();
   Experimental* self = this;
   timeline.AddEvent(margin->id, margin->startTime, [alive, self, margin](float) {

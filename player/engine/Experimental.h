@@ -12,6 +12,10 @@
 
 namespace Corvanta::Player {
 
+namespace Commands::Experimental {
+class TextBoxLeftMargin;
+}  // namespace Commands::Experimental
+
 // The rectangle transform of the text box, as the game UI exposes it.
 class ITextBoxRect {
  public:
@@ -24,7 +28,7 @@ class Experimental : public platform::Component, public IModule {
  public:
   void SetActive(bool active) override;
   void Prepare(const CommandArray&, const std::shared_ptr<AssetCache>&) override {}
-  bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>& cache) override;
+  const CommandHandlers* Handlers() const override;
   void Begin(Timeline&, const CommandArray&, const std::shared_ptr<AssetCache>&) override {}
   void UpdateModule(Timeline&, float) override {}
 
@@ -34,6 +38,10 @@ class Experimental : public platform::Component, public IModule {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  bool ApplyMargin(Timeline& timeline, const std::shared_ptr<Commands::Experimental::TextBoxLeftMargin>& margin,
+                   const std::shared_ptr<AssetCache>&);
 };
 
 }  // namespace Corvanta::Player

@@ -9,17 +9,30 @@
 
 namespace Corvanta::Player {
 
+namespace Commands {
+class Condition;
+class Expression;
+class Jump;
+}  // namespace Commands
+
 class General : public platform::Component, public IModule {
  public:
   void SetActive(bool active) override;
   void Prepare(const CommandArray&, const std::shared_ptr<AssetCache>&) override {}
-  bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>& cache) override;
+  const CommandHandlers* Handlers() const override;
   void Begin(Timeline&, const CommandArray&, const std::shared_ptr<AssetCache>&) override {}
   void UpdateModule(Timeline&, float) override {}
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  bool ApplyJump(Timeline& timeline, const std::shared_ptr<Commands::Jump>& jump, const std::shared_ptr<AssetCache>&);
+  bool ApplyExpression(Timeline& timeline, const std::shared_ptr<Commands::Expression>& expression,
+                       const std::shared_ptr<AssetCache>&);
+  bool ApplyCondition(Timeline& timeline, const std::shared_ptr<Commands::Condition>& condition,
+                      const std::shared_ptr<AssetCache>&);
 };
 
 }  // namespace Corvanta::Player

@@ -6,6 +6,10 @@
 // and once per frame (UpdateModule). The other interfaces are optional capabilities that the
 // engine discovers by dynamic_cast on a registered IModule.
 //
+// Which commands a module handles: a module either gives a table of handlers by command type
+// (Handlers, see CommandHandlers.h), and then the engine hands it only the commands its table
+// has a handler for, or overrides Apply, and then the engine offers it every command.
+//
 // Lifetime: the registry is process-wide and outlives scenes, so it must never hold a module that
 // no longer exists. Every IModule carries a liveness token; the engine checks it before each call
 // and a module's destructor takes it out of the registry.
@@ -14,15 +18,12 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
+#include "player/engine/CommandHandlers.h"
 
 namespace Corvanta::Player {
 
-class Command;
-class Timeline;
-class AssetCache;
 struct ReaderTextSettings;
 
-using CommandPtr = std::shared_ptr<Command>;
 using CommandArray = std::vector<CommandPtr>;
 using VariableDictionary = base::OrderedMap<std::string, std::string>;
 
@@ -39,8 +40,12 @@ class IModule {
   // Requests from the state's asset cache whatever the commands will need.
   virtual void Prepare(const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) = 0;
   // Schedules the command's effect on the timeline, tagged with the command's id at its
-  // startTime; true when this module handled the command.
-  virtual bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>& cache) = 0;
+  // startTime; true when this module handled the command. By default: the handler that
+  // Handlers() gives for the command's type, false when there is none. A module with a table
+  // does not override it (the engine calls the table's handlers directly).
+  virtual bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>& cache);
+  // The module's handlers by command type, built once; null (the default) when Apply decides.
+  virtual const CommandHandlers* Handlers() const { return nullptr; }
   // Runs when the prepared timeline starts (its first event); resets the per-state state.
   virtual void Begin(Timeline& timeline, const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) = 0;
   // Once per frame, with the engine's time step (0 during held frames, running while paused).

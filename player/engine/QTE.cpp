@@ -29,26 +29,31 @@ void QTE::Prepare(const CommandArray& commands, const std::shared_ptr<AssetCache
   }
 }
 
-bool QTE::Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) {
-  if (auto rythm = std::dynamic_pointer_cast<Commands::QTE::Rythm>(command)) {
-    timeline.AddEvent(rythm->id, rythm->startTime, [this, rythm](float) {
-      current_ = std::make_unique<RhythmQte>();
-      successId_ = rythm->nextID;
-      failId_ = rythm->failID;
-    });
-    timeline.EndSegment();
-    return true;
-  }
-  if (auto count = std::dynamic_pointer_cast<Commands::QTE::Count>(command)) {
-    timeline.AddEvent(count->id, count->startTime, [this, count](float) {
-      current_ = std::make_unique<CountQte>(count->count, count->time);
-      successId_ = count->nextID;
-      failId_ = count->failID;
-    });
-    timeline.EndSegment();
-    return true;
-  }
-  return false;
+const CommandHandlers* QTE::Handlers() const {
+  static const CommandHandlers table = CommandHandlers().On(&QTE::ApplyRythm).On(&QTE::ApplyCount);
+  return &table;
+}
+
+bool QTE::ApplyRythm(Timeline& timeline, const std::shared_ptr<Commands::QTE::Rythm>& rythm,
+                     const std::shared_ptr<AssetCache>&) {
+  timeline.AddEvent(rythm->id, rythm->startTime, [this, rythm](float) {
+    current_ = std::make_unique<RhythmQte>();
+    successId_ = rythm->nextID;
+    failId_ = rythm->failID;
+  });
+  timeline.EndSegment();
+  return true;
+}
+
+bool QTE::ApplyCount(Timeline& timeline, const std::shared_ptr<Commands::QTE::Count>& count,
+                     const std::shared_ptr<AssetCache>&) {
+  timeline.AddEvent(count->id, count->startTime, [this, count](float) {
+    current_ = std::make_unique<CountQte>(count->count, count->time);
+    successId_ = count->nextID;
+    failId_ = count->failID;
+  });
+  timeline.EndSegment();
+  return true;
 }
 
 void QTE::Begin(Timeline&, const CommandArray&, const std::shared_ptr<AssetCache>&) {

@@ -13,6 +13,11 @@
 
 namespace Corvanta::Player {
 
+namespace Commands::QTE {
+class Count;
+class Rythm;
+}  // namespace Commands::QTE
+
 class IQteState {
  public:
   virtual ~IQteState() = default;
@@ -50,7 +55,7 @@ class QTE : public platform::Component, public IModule {
  public:
   void SetActive(bool active) override;
   void Prepare(const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) override;
-  bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>& cache) override;
+  const CommandHandlers* Handlers() const override;
   void Begin(Timeline& timeline, const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) override;
   void UpdateModule(Timeline& timeline, float dt) override;
 
@@ -65,6 +70,10 @@ class QTE : public platform::Component, public IModule {
  private:
   // Taps anywhere on the screen (user-interface elements included) and the space key count.
   static bool Pressed();
+  bool ApplyRythm(Timeline& timeline, const std::shared_ptr<Commands::QTE::Rythm>& rythm,
+                  const std::shared_ptr<AssetCache>&);
+  bool ApplyCount(Timeline& timeline, const std::shared_ptr<Commands::QTE::Count>& count,
+                  const std::shared_ptr<AssetCache>&);
 
   std::unique_ptr<IQteState> current_;
   base::NullableString successId_;

@@ -16,11 +16,15 @@ void TextHistoryModule::Prepare(const CommandArray&, const std::shared_ptr<Asset
   pending_.clear();
 }
 
-bool TextHistoryModule::Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>&) {
-  if (auto text = std::dynamic_pointer_cast<Commands::UI::Text>(command)) {
-    timeline.AddEvent(std::nullopt, text->startTime,
-                      [this, text](float) { AddLine(text->speaker, text->text, text->disableTyping); });
-  }
+const CommandHandlers* TextHistoryModule::Handlers() const {
+  static const CommandHandlers table = CommandHandlers().On(&TextHistoryModule::ApplyText);
+  return &table;
+}
+
+bool TextHistoryModule::ApplyText(Timeline& timeline, const std::shared_ptr<Commands::UI::Text>& text,
+                                  const std::shared_ptr<AssetCache>&) {
+  timeline.AddEvent(std::nullopt, text->startTime,
+                    [this, text](float) { AddLine(text->speaker, text->text, text->disableTyping); });
   return false;
 }
 

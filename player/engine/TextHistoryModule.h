@@ -13,6 +13,10 @@
 
 namespace Corvanta::Player {
 
+namespace Commands::UI {
+class Text;
+}  // namespace Commands::UI
+
 class TextHistoryModule : public IModule {
  public:
   // Wrap width of transcript lines (in UTF-16 code units).
@@ -25,7 +29,8 @@ class TextHistoryModule : public IModule {
 
   void SetActive(bool) override {}
   void Prepare(const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) override;
-  bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>& cache) override;
+  // Text lines are recorded by an event of their own; the module never counts as handling them.
+  const CommandHandlers* Handlers() const override;
   void Begin(Timeline& timeline, const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) override;
   void UpdateModule(Timeline&, float) override {}
 
@@ -37,6 +42,7 @@ class TextHistoryModule : public IModule {
 
  private:
   static int lineLength_;
+  bool ApplyText(Timeline& timeline, const std::shared_ptr<Commands::UI::Text>& text, const std::shared_ptr<AssetCache>&);
   void AddLine(const base::NullableString& speaker, const base::NullableString& text, bool disableTyping);
 
   std::string committed_;
