@@ -284,3 +284,39 @@ TEST(SpinePose, TransformConstraintCopiesTheTargetsWorldRotationAndPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpinePose, LinkedMeshSharesItsParentsShapeAndDeformKeys) {
+  // An unweighted 2-vertex-wide strip in the default skin and, in skin "alt", a linked mesh on
+  // it drawing the head region; the deform keys of the parent move the linked mesh too.
+  const char* json = R"({"skeleton":{"spine":"4.2.00"},"bones":[{"name":"root"}],
+    "slots":[{"name":"s","bone":"root","attachment":"strip"}],
+    "skins":[{"name":"default","attachments":{"s":{"strip":{"type":"mesh","path":"body","uvs":[0,1,0,0,1,0,1,1],
+        "triangles":[0,1,2,2,3,0],"vertices":[0,0,0,10,10,10,10,0]}}}},
+      {"name":"alt","attachments":{"s":{"strip":{"type":"linkedmesh","path":"head","parent":"strip","skin":"default"}}}}],
+    "animations":{"bend":{"attachments":{"default":{"s":{"strip":{"deform":[{"offset":4,"vertices":[3,0]}]}}}}}}})";
+  auto data = SkeletonJson::Read(json, {testing_spine::StickAtlas()});
+  ASSERT_TRUE(data);
+  Skeleton skeleton(data);
+  skeleton.SetSkin("alt");
+  skeleton.SetSlotsToSetupPose();
+  const auto* linked = static_cast<const MeshAttachment*>(skeleton.Slots()[0].attachment);
+  ASSERT_TRUE(linked);
+  EXPECT_EQ(linked->region->name, "head");
+  EXPECT_EQ(linked->vertexCount, 4);
+  // head is the 16 × 16 region at the page's corner: uv (1, 0) of the image is (0.25, 0).
+  EXPECT_FLOAT_EQ(linked->uvs[4], 0.25f);
+  EXPECT_FLOAT_EQ(linked->uvs[5], 0.0f);
+  AnimationState state(data);
+  state.SetAnimation(0, "bend", false);
+  state.Apply(skeleton);
+  skeleton.UpdateWorldTransform();
+  SkeletonGeometry g;
+  g.Build(skeleton);
+  ASSERT_EQ(g.batches.size(), 1u);
+  EXPECT_NEAR(g.positions[4], 13, kTol);  // vertex 2 moved 3 right
+  EXPECT_NEAR(g.positions[5], 10, kTol);
+}
+
+}  // namespace
