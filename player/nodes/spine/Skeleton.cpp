@@ -476,24 +476,16 @@ void Skeleton::ApplyTransform(const TransformConstraintData& tc) {
         b.worldY += (py - b.worldY) * tc.mixY;
       }
     }
-    if (tc.mixScaleX != 0) {
-      float s = std::sqrt(b.a * b.a + b.c * b.c);
-      if (s > 1e-5f) {
-        float f = tc.relative ? (tsx - 1 + tc.offsetScaleX) * tc.mixScaleX + 1
-                              : (s + (tsx - s + tc.offsetScaleX) * tc.mixScaleX) / s;
-        b.a *= f;
-        b.c *= f;
-      }
-    }
-    if (tc.mixScaleY != 0) {
-      float s = std::sqrt(b.b * b.b + b.d * b.d);
-      if (s > 1e-5f) {
-        float f = tc.relative ? (tsy - 1 + tc.offsetScaleY) * tc.mixScaleY + 1
-                              : (s + (tsy - s + tc.offsetScaleY) * tc.mixScaleY) / s;
-        b.b *= f;
-        b.d *= f;
-      }
-    }
+    // One axis (a column of the matrix) towards the target's length on that axis.
+    auto scaleAxis = [&](float& x, float& y, float targetLength, float offset, float mix) {
+      float s = std::sqrt(x * x + y * y);
+      if (mix == 0 || s <= 1e-5f) return;
+      float f = tc.relative ? (targetLength - 1 + offset) * mix + 1 : (s + (targetLength - s + offset) * mix) / s;
+      x *= f;
+      y *= f;
+    };
+    scaleAxis(b.a, b.c, tsx, tc.offsetScaleX, tc.mixScaleX);
+    scaleAxis(b.b, b.d, tsy, tc.offsetScaleY, tc.mixScaleY);
     if (tc.mixShearY != 0) {
       float bx = std::atan2(b.c, b.a), by = std::atan2(b.d, b.b);
       float change = tc.relative ? (targetShear - kPi / 2 + offsetShear)
