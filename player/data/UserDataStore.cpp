@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "base/Codecs.h"
 #include "base/Log.h"
@@ -15,6 +16,7 @@ constexpr std::size_t kHeaderSize = 12;
 // Deflate cannot expand data by more than about 1032:1; a header claiming more is damaged.
 constexpr std::int64_t kMaxInflateRatio = 1032;
 constexpr std::int64_t kMinStream = 2;
+constexpr std::string_view kBackupSuffix = ".backup";
 
 std::int32_t ReadInt32Le(const std::uint8_t* p) {
   std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -36,6 +38,36 @@ std::optional<base::Bytes> ReadValid(const std::string& path) {
   auto file = platform::ReadAllBytes(path);
   if (!file) return std::nullopt;
   return UserDataStore::Unpack(*file);
+}
+
+// Why `name` cannot be stored, or null when it names a file inside usrdata/: a relative path of
+// non-empty segments other than "." and "..", without NUL, that does not end in the suffix the
+// store gives backups (it would overwrite another name's backup).
+const char* RefusalOf(std::string_view name) {
+  if (name.front() == '/') return "rooted";
+  if (name.find('\0') != std::string_view::npos) return "contains NUL";
+  if (name.ends_with(kBackupSuffix)) return "ends in the backup suffix";
+  for (std::size_t start = 0; start <= name.size();) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view segment = name.substr(start, end - start);
+    if (segment.empty()) return "has an empty segment";
+    if (segment == ".") return "has a '.' segment";
+    if (segment == "..") return "has a '..' segment";
+    start = end + 1;
+  }
+  return nullptr;
+}
+
+// Whether a caller's name may be used, logging why not.
+bool Storable(const base::NullableString& name) {
+  if (base::IsNullOrEmpty(name)) return false;
+  const char* why = RefusalOf(*name);
+  if (!why) return true;
+  const std::string shown = name->substr(0, name->find('\0'));
+  base::LogError("UserDataStore: refused name \"" + shown + "\" (" + why +
+                 "): a name may only be a relative path inside usrdata/");
+  return false;
 }
 
 }  // namespace
@@ -76,10 +108,10 @@ std::optional<base::Bytes> UserDataStore::Unpack(base::ByteSpan file) {
 }
 
 std::optional<base::Bytes> UserDataStore::ReadBytes(const base::NullableString& name) {
-  if (base::IsNullOrEmpty(name)) return std::nullopt;
+  if (!Storable(name)) return std::nullopt;
   const std::string path = PathOf(*name);
   if (auto data = ReadValid(path)) return data;
-  if (auto data = ReadValid(path + ".backup")) {
+  if (auto data = ReadValid(path + std::string(kBackupSuffix))) {
     base::LogWarning("UserDataStore: \"" + *name + "\" is damaged or missing, using its backup");
     return data;
   }
@@ -94,9 +126,9 @@ base::NullableString UserDataStore::ReadText(const base::NullableString& name) {
 }
 
 bool UserDataStore::WriteBytes(const base::NullableString& name, const std::optional<base::Bytes>& bytes) {
-  if (base::IsNullOrEmpty(name)) return false;
+  if (!Storable(name)) return false;
   const std::string path = PathOf(*name);
-  const std::string backup = path + ".backup";
+  const std::string backup = path + std::string(kBackupSuffix);
   if (ReadValid(path)) {
     // Keep the last good version; a damaged current file never replaces the backup.
     if (platform::FileExists(backup) && !platform::DeleteFile(backup)) return false;

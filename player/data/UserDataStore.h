@@ -6,6 +6,9 @@
 //
 // (little-endian). Each write first keeps the last valid version as "<name>.backup", and a
 // read of a damaged file falls back to that backup. Callers never see paths or headers.
+// A name is a relative path inside usrdata/ ("save.dat", "history/c1.dat"); names that are
+// rooted, have empty, "." or ".." segments, or end in ".backup" are refused with a log line
+// (writes give false, reads null).
 // All operations are static, synchronous and main-thread only; none throws.
 #include <optional>
 #include <string>

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/Codecs.h"
+#include "base/Log.h"
 #include "platform/io/FileSystem.h"
 #include "support/KilledWriter.h"
 #include "support/PlatformTestSupport.h"
@@ -76,6 +77,46 @@ TEST_F(UserDataStoreTest, UserData_EmptyAndNullValues) {
   EXPECT_FALSE(UserDataStore::WriteText(std::nullopt, "x"));
   EXPECT_FALSE(UserDataStore::ReadBytes("").has_value());
   EXPECT_FALSE(UserDataStore::ReadBytes("missing.dat").has_value());
+}
+
+// A name from a caller may only name a file inside usrdata/, and never another name's backup:
+// each of these is refused with a log line, nothing is written anywhere, and reads give null.
+TEST_F(UserDataStoreTest, UserData_NamesThatLeaveTheFolderOrHitABackupAreRefused) {
+  ASSERT_TRUE(UserDataStore::WriteText("a.dat", "one"));
+  ASSERT_TRUE(UserDataStore::WriteText("a.dat", "two"));  // a.dat.backup now holds "one"
+  const std::string persistent = root_ + "/persistent";
+  struct Case {
+    const char* name;
+    const char* why;  // fragment of the log line
+  } cases[] = {
+      {"../escaped.dat", "'..' segment"},
+      {"sub/../../escaped2.dat", "'..' segment"},
+      {"..", "'..' segment"},
+      {"/tmp/rooted.dat", "rooted"},
+      {"sub//x.dat", "empty segment"},
+      {"./x.dat", "'.' segment"},
+      {"sub/", "empty segment"},
+      {"a.dat.backup", "backup"},
+      {"sub/b.backup", "backup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::LogCapture log;
+    EXPECT_FALSE(UserDataStore::WriteText(c.name, "evil"));
+    EXPECT_FALSE(UserDataStore::ReadBytes(c.name).has_value());
+    EXPECT_EQ(log.Count(base::LogLevel::Error, "UserDataStore: refused name"), 2) << log.All();
+    EXPECT_EQ(log.Count(c.why), 2) << log.All();
+  }
+  EXPECT_FALSE(fs::exists(persistent + "/escaped.dat"));
+  EXPECT_FALSE(fs::exists(root_ + "/escaped2.dat"));
+  EXPECT_FALSE(fs::exists(persistent + "/usrdata/x.dat"));
+  // The backup of a.dat is untouched and still recovers it.
+  auto backup = UserDataStore::Unpack(*platform::ReadAllBytes(UserDataStore::PathOf("a.dat") + ".backup"));
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(std::string(backup->begin(), backup->end()), "one");
+  // Names with dots and folders that stay inside are fine.
+  EXPECT_TRUE(UserDataStore::WriteText("sub/.hidden..dat", "ok"));
+  EXPECT_EQ(Text("sub/.hidden..dat"), "ok");
 }
 
 TEST_F(UserDataStoreTest, UserData_RotatesOnlyFromAValidCurrentFile) {
