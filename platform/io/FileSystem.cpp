@@ -176,7 +176,9 @@ void SetAppFolders(AppFolders folders) {
 void ResetAppFolders() { Folders().set = false; }
 
 std::optional<base::Bytes> ReadAllBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a named pipe or a device is refused below instead of
+  // waiting for a writer; a regular file reads the same either way.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "base/Log.h"
@@ -48,11 +49,14 @@ namespace {
 // Reads a whole regular file into memory from `allocate(size)`; false on any error.
 template <class Allocate>
 bool ReadWhole(const std::string& path, Allocate allocate, std::size_t* got) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking: a named pipe or a device below the root is refused by the check
+  // that follows instead of waiting for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
       static_cast<std::uint64_t>(st.st_size) > INT32_MAX) {
+    if (!S_ISDIR(st.st_mode)) base::LogWarning("DirectoryResourceProvider: not a regular file: " + path);
     ::close(fd);
     return false;
   }
@@ -75,12 +79,36 @@ bool ReadWhole(const std::string& path, Allocate allocate, std::size_t* got) {
   return ok;
 }
 
-void ProcessDirectory(const fs::path& dir, std::size_t cut, std::vector<std::string>& out) {
+// Whether `real`, a path without links, is `root` or lies below it.
+bool IsBelow(const fs::path& real, const fs::path& root) {
+  auto r = root.begin();
+  auto p = real.begin();
+  for (; r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // the empty element after a trailing separator
+    if (p == real.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+// The real path of `path` (links resolved; a missing tail kept as written) when it lies below
+// `realRoot`, else none.
+std::optional<fs::path> RealPathBelow(const fs::path& path, const fs::path& realRoot) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(path, ec);
+  if (ec || !IsBelow(real, realRoot)) return std::nullopt;
+  return real;
+}
+
+void ProcessDirectory(const fs::path& dir, const fs::path& realRoot, std::size_t cut,
+                      std::vector<std::string>& out) {
   std::error_code ec;
   std::vector<fs::path> files, dirs;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kind;
-    if (it->is_symlink(kind) && it->is_directory(kind)) continue;  // no loops through links
+    if (it->is_symlink(kind)) {
+      if (it->is_directory(kind)) continue;  // no loops through links
+      if (!RealPathBelow(it->path(), realRoot)) continue;  // a link out of the root is no file of it
+    }
     if (it->is_directory(kind)) {
       dirs.push_back(it->path());
     } else if (it->is_regular_file(kind)) {
@@ -90,7 +118,7 @@ void ProcessDirectory(const fs::path& dir, std::size_t cut, std::vector<std::str
   std::sort(files.begin(), files.end());
   std::sort(dirs.begin(), dirs.end());
   for (const fs::path& f : files) out.push_back(f.generic_string().substr(cut));
-  for (const fs::path& d : dirs) ProcessDirectory(d, cut, out);
+  for (const fs::path& d : dirs) ProcessDirectory(d, realRoot, cut, out);
 }
 
 }  // namespace
@@ -103,7 +131,17 @@ DirectoryResourceProvider::DirectoryResourceProvider(std::string path)
 
 base::NullableString DirectoryResourceProvider::Resolve(const std::string& path) const {
   if (!IsSafeRelativePath(path)) return std::nullopt;
-  return JoinPath(root_, path);
+  std::string full = JoinPath(root_, path);
+  // A link below the root may point anywhere: what is served must really lie below the root.
+  std::error_code ec;
+  const fs::path realRoot = fs::canonical(root_, ec);
+  if (ec) return std::nullopt;  // no root, nothing below it
+  if (!RealPathBelow(full, realRoot)) {
+    base::LogError("Refused resource path \"" + path +
+                   "\": it leads outside the provider's root through a link");
+    return std::nullopt;
+  }
+  return full;
 }
 
 bool DirectoryResourceProvider::TryGetLocalPath(const std::string& path,
@@ -171,7 +209,9 @@ bool DirectoryResourceProvider::ListImplementation(const std::string& subPath,
   std::string listed = fs::path(*dir).generic_string();
   while (listed.size() > 1 && listed.back() == '/') listed.pop_back();
   std::vector<std::string> paths;
-  ProcessDirectory(fs::path(listed), listed == "/" ? 0 : listed.size(), paths);
+  std::error_code rootError;
+  const fs::path realRoot = fs::canonical(root_, rootError);
+  ProcessDirectory(fs::path(listed), realRoot, listed == "/" ? 0 : listed.size(), paths);
   callback(std::move(paths));
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Files below a local directory: the app's read-only data directory unless another one is
-// given. Loads complete before the loading call returns.
+// given. Loads complete before the loading call returns. Only regular files whose real path
+// lies below the root's are served; anything else (a named pipe, a link out) gives null.
 #include <memory>
 #include <string>
 
@@ -30,7 +31,8 @@ class DirectoryResourceProvider : public ResourceProvider {
 
  private:
   struct Pool;
-  // Root joined with path, or none for a path that would leave the root.
+  // Root joined with path, or none for a path that would leave the root: rooted paths and ".."
+  // segments as written, and links whose target lies outside the root's real path (logged).
   base::NullableString Resolve(const std::string& path) const;
 
   std::string root_;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "support/Deadline.h"
 #include "support/KilledWriter.h"
 #include "support/TempFolder.h"
 #include "platform/io/FileSystem.h"
@@ -65,6 +66,18 @@ TEST(FileSystem_Files, BadPathsFailCleanlyWithALogLine) {
   EXPECT_FALSE(RenameOver(t / "missing", t / "x"));
   EXPECT_GE(capture.Count(base::LogLevel::Error, ""), 3);
   EXPECT_EQ(ReadText(t / "file"), "x");
+}
+
+// A named pipe is not a file: reading one gives null with a log line at once, where a plain
+// open would wait for a writer forever.
+TEST(FileSystem_Files, NamedPipeIsRefusedWithoutBlocking) {
+  TempFolder t;
+  ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0600), 0);
+  EXPECT_TRUE(Corvanta::Tests::FinishesWithin(10, [&] {
+    base::LogCapture capture;
+    return !ReadAllBytes(t / "pipe").has_value() && capture.Contains("not a regular file") &&
+           !FileExists(t / "pipe");
+  }));
 }
 
 TEST(FileSystem_Files, ListingIsRecursiveSortedAndJoinedWithSlash) {

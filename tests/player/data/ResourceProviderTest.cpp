@@ -1,11 +1,16 @@
 #include "player/data/ResourceProvider.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "base/Log.h"
 #include "platform/io/FileSystem.h"
 #include "player/data/DirectoryResourceProvider.h"
 #include "support/CaseName.h"
+#include "support/Deadline.h"
 #include "support/TestProviders.h"
 
 using Corvanta::Player::DirectoryResourceProvider;
@@ -275,4 +280,64 @@ TEST_F(Directory_Provider, PathsFromDataNeverLeaveTheRoot) {
     EXPECT_FALSE(listed.has_value()) << path;
     EXPECT_EQ(log.Count(base::LogLevel::Error, "Refused resource path"), 4) << path;
   }
+}
+
+// Whatever the tree holds, the provider never waits on it: a named pipe below the root is not
+// a file, and loading it gives null at once instead of blocking until a writer comes.
+TEST_F(Directory_Provider, NamedPipeGivesNullWithoutBlocking) {
+  ASSERT_EQ(::mkfifo((dir.path() + "/pipe.dat").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir.path() + "/sub/pipe2.dat").c_str(), 0600), 0);
+  const std::string root = dir.path();
+  EXPECT_TRUE(Corvanta::Tests::FinishesWithin(10, [&] {
+    ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(root);
+    bool ok = true;
+    for (const char* path : {"pipe.dat", "sub/pipe2.dat"}) {
+      std::optional<base::Bytes> bytes = base::Bytes{};
+      ResourceProvider::LoadData(path, [&](std::optional<base::Bytes> b) { bytes = std::move(b); });
+      bool nullBuffer = false;
+      ResourceProvider::LoadData(path, [&](ResourceBuffer b) { nullBuffer = b.IsNull(); });
+      ok = ok && !bytes && nullBuffer && !ResourceProvider::TryGetLocalPath(path).path;
+    }
+    base::NullableList<std::string> listed;
+    ResourceProvider::List("", [&](base::NullableList<std::string> l) { listed = l; }, false);
+    return ok && listed && std::find(listed->begin(), listed->end(), "/pipe.dat") == listed->end();
+  }));
+}
+
+// Links inside the tree are followed while they stay below the root; a link whose target lies
+// outside (a file or a folder) is refused for loads, local paths and listings alike.
+TEST_F(Directory_Provider, SymbolicLinksOutOfTheRootAreRefused) {
+  namespace fs = std::filesystem;
+  outside.Write("inner/deep.txt", "D");
+  fs::create_symlink(fs::path(outside.path()) / "secret.txt", fs::path(dir.path()) / "link_out.txt");
+  fs::create_symlink(outside.path(), fs::path(dir.path()) / "linkdir");
+  fs::create_symlink("../a.txt", fs::path(dir.path()) / "sub/link_in.txt");
+  fs::create_symlink("sub", fs::path(dir.path()) / "subdir_link");
+  ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir.path());
+  for (const char* path : {"link_out.txt", "linkdir/secret.txt", "linkdir/inner/deep.txt"}) {
+    SCOPED_TRACE(path);
+    base::LogCapture log;
+    std::optional<base::Bytes> bytes = base::Bytes{};
+    ResourceProvider::LoadData(path, [&](std::optional<base::Bytes> b) { bytes = std::move(b); });
+    EXPECT_FALSE(bytes.has_value());
+    bool nullBuffer = false;
+    ResourceProvider::LoadData(path, [&](ResourceBuffer b) { nullBuffer = b.IsNull(); });
+    EXPECT_TRUE(nullBuffer);
+    EXPECT_FALSE(ResourceProvider::TryGetLocalPath(path).path.has_value());
+    EXPECT_GE(log.Count(base::LogLevel::Error, "outside the provider's root"), 3) << log.All();
+  }
+  base::NullableList<std::string> listed;
+  ResourceProvider::List("linkdir", [&](base::NullableList<std::string> l) { listed = l; }, false);
+  EXPECT_FALSE(listed.has_value());
+  ResourceProvider::List("", [&](base::NullableList<std::string> l) { listed = l; }, false);
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_EQ(std::find(listed->begin(), listed->end(), "/link_out.txt"), listed->end());
+  EXPECT_NE(std::find(listed->begin(), listed->end(), "/sub/link_in.txt"), listed->end());
+  // Inside links still serve their files.
+  base::NullableString text;
+  ResourceProvider::LoadText("sub/link_in.txt", [&](base::NullableString t) { text = t; });
+  EXPECT_EQ(text, "A");
+  ResourceProvider::LoadText("subdir_link/b.txt", [&](base::NullableString t) { text = t; });
+  EXPECT_EQ(text, "B");
+  EXPECT_EQ(ResourceProvider::TryGetLocalPath("sub/link_in.txt").path, dir.path() + "/sub/link_in.txt");
 }
