@@ -85,6 +85,14 @@ def make_zips():
     struct.pack_into("<I", big, cd + 24, 3 * 1024 * 1024 * 1024)
     write("zip/oversize.zip", bytes(big))
 
+    # 100 deflated bytes whose headers declare 500 MB (below the entry limit): the reader must
+    # grow its buffer with what really arrives instead of allocating what the header claims.
+    liar = bytearray(zip_bytes([("liar.bin", b"x" * 100, D)]))
+    struct.pack_into("<I", liar, 22, 500 * 1024 * 1024)
+    cd = liar.index(b"PK\x01\x02")
+    struct.pack_into("<I", liar, cd + 24, 500 * 1024 * 1024)
+    write("zip/declares500mb.zip", bytes(liar))
+
 
 # --- images -------------------------------------------------------------------------------
 

@@ -2,12 +2,17 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 #include "base/Log.h"
 #include "base/TextCase.h"
 
 namespace Corvanta::Player {
 
 namespace {
+
+// What one read asks for; the buffer never runs ahead of the data by more than this.
+constexpr zip_uint64_t kReadChunk = 1 << 20;
 
 std::string ErrorText(zip_error_t* error) {
   std::string text = zip_error_strerror(error);
@@ -93,17 +98,22 @@ void ZipResourceProvider::LoadDataImplementation(const std::string& path,
     callback(std::nullopt);
     return;
   }
-  base::Bytes bytes(static_cast<std::size_t>(st.size));
+  // The declared size is only a claim: the buffer grows with the data that really arrives, so
+  // a small archive that declares a huge entry costs what it holds, not what it claims.
+  base::Bytes bytes;
   zip_uint64_t done = 0;
   bool ok = true;
   while (done < st.size) {
-    const zip_int64_t n = zip_fread(file, bytes.data() + done, st.size - done);
+    const zip_uint64_t chunk = std::min<zip_uint64_t>(st.size - done, kReadChunk);
+    bytes.resize(static_cast<std::size_t>(done + chunk));  // grows geometrically
+    const zip_int64_t n = zip_fread(file, bytes.data() + done, chunk);
     if (n <= 0) {
       ok = false;
       break;
     }
     done += static_cast<zip_uint64_t>(n);
   }
+  bytes.resize(static_cast<std::size_t>(done));
   // One more read reaches the end of the entry, where the checksum is verified.
   std::uint8_t extra = 0;
   if (ok && zip_fread(file, &extra, 1) != 0) ok = false;

@@ -15,7 +15,8 @@ namespace Corvanta::Player {
 
 class ZipResourceProvider : public ResourceProvider {
  public:
-  // An entry declaring a larger uncompressed size is refused before anything is allocated.
+  // An entry declaring a larger uncompressed size is refused before anything is allocated;
+  // below it, the buffer grows with the data read, whatever the entry declares.
   static constexpr std::uint64_t kMaxEntrySize = std::uint64_t{512} << 20;
 
   // Opens the archive at `path`. A failure is logged once ("Unable to read zip file ...");

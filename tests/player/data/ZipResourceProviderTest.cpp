@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
+#include "support/PeakMemory.h"
 #include "support/TestProviders.h"
 
 using Corvanta::Player::ResourceProvider;
@@ -101,6 +102,18 @@ TEST_P(Zip_Provider, DamagedEntriesGiveNull) {
     EXPECT_EQ(log.Count(base::LogLevel::Error, "more than the limit"), 1) << log.All();
     EXPECT_EQ(LoadString(zip, "small.txt"), "ok");
   }
+}
+
+// An entry of 100 deflated bytes that declares 500 MB: the read fails as the data runs out, and
+// the memory it took follows what arrived, not what the header claimed.
+TEST_P(Zip_Provider, DeclaredSizeIsNotAllocatedUpFront) {
+  auto zip = Open(GetParam(), "declares500mb.zip");
+  ASSERT_TRUE(zip->IsOpen());
+  base::LogCapture log;
+  Corvanta::Tests::PeakMemory peak;
+  EXPECT_EQ(LoadString(zip, "liar.bin"), std::nullopt);
+  EXPECT_LT(peak.RiseMb(), 32.0);
+  EXPECT_EQ(log.Count(base::LogLevel::Error, "entry shorter than declared"), 1) << log.All();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, Zip_Provider, testing::Values(Source::Path, Source::Memory),
