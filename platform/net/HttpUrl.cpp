@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+
 namespace platform {
 
 namespace {
@@ -22,11 +24,67 @@ bool GetPart(CURLU* u, CURLUPart part, unsigned flags, std::string& out) {
   return true;
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsUnreserved(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+// The path as a server compares it: escapes of unreserved characters decoded (they mean the
+// same decoded or not), other escapes kept upper-cased. None when the path hides a separator
+// (an escaped '/' or backslash, or a literal backslash) or still holds a "." or ".." segment, which
+// only an escape can leave after curl has resolved the literal ones: a server that decodes
+// them could climb out of any prefix.
+std::optional<std::string> ComparablePath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c == '\\') return std::nullopt;
+    if (c == '%' && i + 2 < path.size()) {
+      const int hi = HexValue(path[i + 1]);
+      const int lo = HexValue(path[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        const char decoded = static_cast<char>(hi * 16 + lo);
+        if (decoded == '/' || decoded == '\\') return std::nullopt;
+        if (IsUnreserved(decoded)) {
+          out += decoded;
+        } else {
+          out += '%';
+          out += static_cast<char>(std::toupper(static_cast<unsigned char>(path[i + 1])));
+          out += static_cast<char>(std::toupper(static_cast<unsigned char>(path[i + 2])));
+        }
+        i += 2;
+        continue;
+      }
+    }
+    out += c;
+  }
+  for (std::size_t start = 0; start <= out.size();) {
+    std::size_t end = out.find('/', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string_view segment = std::string_view(out).substr(start, end - start);
+    if (segment == "." || segment == "..") return std::nullopt;
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool HttpUrl::IsWithin(const HttpUrl& base) const {
   if (!SameOrigin(base)) return false;
-  std::string_view prefix = base.path;
+  const std::optional<std::string> own = ComparablePath(this->path);
+  const std::optional<std::string> under = ComparablePath(base.path);
+  if (!own || !under) return false;
+  const std::string& path = *own;
+  std::string_view prefix = *under;
   if (prefix.empty() || prefix == "/") return true;
   if (prefix.back() == '/') prefix.remove_suffix(1);
   if (!std::string_view(path).starts_with(prefix)) return false;

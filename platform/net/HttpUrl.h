@@ -20,7 +20,9 @@ struct HttpUrl {
     return scheme == other.scheme && host == other.host && port == other.port;
   }
   // Same origin, and this URL's path is `base`'s path or lies below it (the prefix ends at a
-  // '/' boundary, so "/data" does not contain "/database").
+  // '/' boundary, so "/data" does not contain "/database"). Paths are compared as a server
+  // reads them: escapes of unreserved characters decoded ("%76%31" is "v1"); a path that hides
+  // a separator (an escaped '/' or a backslash) or a dot segment ("%2e%2e") is never within.
   bool IsWithin(const HttpUrl& base) const;
 };
 

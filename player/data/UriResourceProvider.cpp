@@ -32,7 +32,16 @@ bool UriResourceProvider::TryGetLocalPath(const std::string& path,
     }
     return true;
   }
-  if (IsSafeRelativePath(path)) localPath = JoinPath(*baseAddress_, path);
+  if (!IsSafeRelativePath(path)) return true;
+  // Escapes the server decodes ("%2e%2e", "%2f") must not climb out of the base either.
+  std::string joined = JoinPath(*baseAddress_, path);
+  const auto url = platform::ParseHttpUrl(joined);
+  const auto base = platform::ParseHttpUrl(*baseAddress_);
+  if (url && base && url->IsWithin(*base)) {
+    localPath = std::move(joined);
+  } else {
+    base::LogWarning("UriResourceProvider: refused " + path + ": outside the base address");
+  }
   return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Files fetched over HTTP below a base address. A relative resource path is joined to the
-// base address; an absolute URL is used as it is when cross-path loads are allowed, otherwise
-// only when it lies inside the base address (same scheme, host and port, and a path below the
-// base path at a '/' boundary). Loads run through the shared ResourceDownloader, at most
+// base address and must stay inside it; an absolute URL is used as it is when cross-path loads
+// are allowed, otherwise only when it lies inside the base address (same scheme, host and
+// port, and a path below the base path at a '/' boundary, compared as platform::HttpUrl's
+// IsWithin decodes it). Loads run through the shared ResourceDownloader, at most
 // `maxConnections` + 1 at a time, and complete in a later frame.
 #include <string>
 

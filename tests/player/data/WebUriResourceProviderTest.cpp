@@ -32,6 +32,21 @@ TEST(Uri_ResourceProvider, ResolvesPathsAgainstTheBaseAddress) {
       {"https://cdn.example.com:8443/content/v1/../secret", false, nullptr},
       {"https://user@evil.net/content/v1/x.bin", false, nullptr},
       {"../secret.bin", false, nullptr},
+      // Percent-escapes a server decodes: dot segments and slashes in disguise.
+      {"https://cdn.example.com:8443/content/v1/%2e%2e/secret", false, nullptr},
+      {"https://cdn.example.com:8443/content/v1/%2E%2e/%2e%2E/secret", false, nullptr},
+      {"https://cdn.example.com:8443/content/v1/.%2e/secret", false, nullptr},
+      {"https://cdn.example.com:8443/content/v1/%2e./secret", false, nullptr},
+      {"https://cdn.example.com:8443/content/v1/%2e%2e%2fsecret", false, nullptr},
+      {"https://cdn.example.com:8443/content/v1/a%2F..%2F..%2Fsecret", false, nullptr},
+      {"https://cdn.example.com:8443/content/v1/..%5csecret", false, nullptr},
+      {"https://cdn.example.com:8443/content/v1/..\\secret", false, nullptr},
+      {"https://cdn.example.com:8443/content/%76%31/x.bin", false, "https://cdn.example.com:8443/content/%76%31/x.bin"},
+      {"https://cdn.example.com:8443/content/v1/x%2ebin", false, "https://cdn.example.com:8443/content/v1/x%2ebin"},
+      {"https://cdn.example.com:8443/content/v%31%30/x.bin", false, nullptr},
+      {"%2e%2e/secret.bin", false, nullptr},
+      {"a/%2e%2e/%2e%2e/secret.bin", false, nullptr},
+      {"a%2f..%2f..%2fsecret.bin", false, nullptr},
       {"https://elsewhere.net/a.bin", true, "https://elsewhere.net/a.bin"},
   };
   for (const Case& c : cases) {
