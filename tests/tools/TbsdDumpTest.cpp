@@ -2,6 +2,7 @@
 // layout alone: the Python dump of an image our writer made equals tbsd-dump's, and the two
 // dumpers agree (output and exit code) on every image the Python writer made.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,9 +28,11 @@ struct ToolRun {
   std::string out;
 };
 
+// Standard error is dropped unless the command redirects it itself.
 ToolRun RunCommand(const std::string& command) {
   ToolRun r;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  const bool ownStderr = command.ends_with("2>&1");
+  FILE* p = popen((ownStderr ? command : command + " 2>/dev/null").c_str(), "r");
   if (!p) return r;
   char buf[4096];
   std::size_t n;
@@ -144,6 +147,33 @@ TEST_F(TbsdDump, Tbsd_Dump_BothDumpersAgreeOnPythonImages) {
   }
   EXPECT_GT(seen, 20);
   EXPECT_GE(damaged, 6);
+}
+
+// What is not a regular file gets a message and exit 2, at once: a folder (which once ended in
+// an uncaught stream exception), a named pipe (which once waited for a writer forever) and a
+// missing path. `timeout` turns a hang into a failure.
+TEST_F(TbsdDump, Tbsd_Dump_PathsThatAreNotFiles) {
+  const fs::path folder = dir_ / "a-folder";
+  const fs::path pipe = dir_ / "a-pipe";
+  fs::create_directories(folder);
+  fs::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    const char* message;
+  } cases[] = {
+      {folder, "is a directory"},
+      {pipe, "is not a regular file"},
+      {dir_ / "missing.tbsd", "cannot open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const ToolRun r = RunCommand("timeout 20 " + Quote(std::string(CORVANTA_BINARY_DIR) + "/bin/tbsd-dump") +
+                                 " " + Quote(c.path.string()) + " 2>&1");
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("tbsd-dump: " + c.path.string() + " " + c.message), std::string::npos) << r.out;
+  }
+  fs::remove(pipe);
 }
 
 }  // namespace

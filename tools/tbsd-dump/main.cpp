@@ -5,15 +5,21 @@
 // array; a dictionary as {"$dict": [[key, value], ...]}; an Int as an integer; a Float in the
 // shortest %g form that reads back to the same single, always with a '.' or an exponent
 // (non-finite values as NaN, Infinity, -Infinity); null as null.
-// Exit 0 on success, 2 with a message on a damaged or unreadable image, 1 on wrong usage.
+// Exit 0 on success, 2 with a message on a damaged or unreadable image (or a path that is not
+// a regular file: a folder, a named pipe), 1 on wrong usage.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <iterator>
+#include <optional>
 #include <string>
 
+#include "base/Log.h"
+#include "platform/io/FileSystem.h"
 #include "player/data/BinarySerializer.h"
 
 namespace {
@@ -119,12 +125,29 @@ int main(int argc, char** argv) {
     std::cerr << "usage: tbsd-dump FILE\n";
     return 1;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << "tbsd-dump: cannot open " << argv[1] << "\n";
+  // The kind of file first, without opening it: a folder or a named pipe is no image (and a
+  // pipe would make a plain open wait for a writer).
+  const std::string path = argv[1];
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    std::cerr << "tbsd-dump: " << path << " cannot open: " << std::strerror(errno) << "\n";
     return 2;
   }
-  const base::Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (S_ISDIR(st.st_mode)) {
+    std::cerr << "tbsd-dump: " << path << " is a directory\n";
+    return 2;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    std::cerr << "tbsd-dump: " << path << " is not a regular file\n";
+    return 2;
+  }
+  base::SetLogLevel(base::LogLevel::Error);
+  const std::optional<base::Bytes> read = platform::ReadAllBytes(path);
+  if (!read) {
+    std::cerr << "tbsd-dump: " << path << " cannot be read\n";
+    return 2;
+  }
+  const base::Bytes& data = *read;
   std::string error;
   Corvanta::Player::DeserializeOptions options;
   options.onError = [&](const std::string& text) {
