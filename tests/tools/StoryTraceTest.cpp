@@ -20,6 +20,7 @@
 
 #include "player/data/BinarySerializer.h"
 #include "player/data/DramaDataLoader.h"
+#include "player/model/DramaData.h"
 #include "player/model/commands/Chapter.h"
 #include "player/model/commands/Condition.h"
 #include "player/model/commands/Expression.h"
@@ -37,6 +38,7 @@ namespace fs = std::filesystem;
 using namespace Corvanta::Player;
 namespace UI = Corvanta::Player::Commands::UI;
 using CommandPtr = std::shared_ptr<Command>;
+using Corvanta::Player::Drama::DramaData;
 
 const std::string kSource = CORVANTA_SOURCE_DIR;
 const std::string kBin = std::string(CORVANTA_BINARY_DIR) + "/bin/";
@@ -72,7 +74,8 @@ class StoryTrace : public ::testing::Test {
 
   // Runs a built tool with the arguments (and standard input) given; captures both outputs.
   Result Tool(const std::string& tool, const std::vector<std::string>& args, const std::string& input = "") {
-    std::string cmd = Quote(kBin + tool);
+    // A tool that never ends fails the test (exit 124) instead of hanging it.
+    std::string cmd = "timeout 120 " + Quote(kBin + tool);
     for (const auto& a : args) cmd += " " + Quote(a);
     const fs::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
     std::ofstream(in, std::ios::binary) << input;
@@ -234,6 +237,36 @@ TEST_F(StoryTrace, EachStopEndsAChapterImage) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, std::string("TEXT |Last.\n") + s.line + "\nVAR seen=1\n");
   }
+}
+
+// A drama whose chapter jumps to itself never ends: the run stops after the bound on chapter
+// jumps with exit 3 and a message, as a stall does, instead of printing without end.
+TEST_F(StoryTrace, ChapterJumpCycleIsCutOff) {
+  auto again = Cmd<UI::JumpToChapter>("again");
+  again->chapterId = "loop";
+  const fs::path chapterFile = WriteChapter("loop", {{Line("t", "", "Round."), Wait("w", "s1")}, {again}});
+  const fs::path drama = dir / "drama";
+  fs::create_directories(drama);
+  fs::rename(chapterFile, drama / "loop.bin");
+  auto entry = std::make_shared<DramaData::Chapter>();
+  entry->id = "loop";
+  entry->path = "loop.bin";
+  auto episode = std::make_shared<DramaData::Episode>();
+  episode->id = "e1";
+  episode->chapters = std::vector<std::shared_ptr<DramaData::Chapter>>{entry};
+  auto data = std::make_shared<DramaData>();
+  data->episodes = std::vector<std::shared_ptr<DramaData::Episode>>{episode};
+  const auto bytes = BinarySerializer::Serialize(data);
+  ASSERT_TRUE(bytes.has_value());
+  std::ofstream(drama / "drama.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+
+  const Result r = Tool("story-trace", {"--drama", drama.string()});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("more than 1000 chapter jumps"), std::string::npos) << r.err;
+  const auto jumps = std::count(r.out.begin(), r.out.end(), 'J');
+  EXPECT_EQ(jumps, 1001) << r.out.substr(0, 200);  // the jumps followed, then the one refused
+  EXPECT_EQ(r.out.rfind("TEXT |Round.\nJUMP loop\n", 0), 0u);
 }
 
 TEST_F(StoryTrace, ExitCodes) {

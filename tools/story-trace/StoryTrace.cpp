@@ -9,7 +9,8 @@
 // then one of "END CHAPTER", "END EPISODE", "JUMP <chapterId>", then "VAR <name>=<value>" for
 // every variable, sorted by name. Line breaks inside a text are written as "\n".
 // Exit codes: 0 an end was reached; 1 bad arguments; 2 the chapter or drama cannot be loaded;
-// 3 play stalled (no event for 120 simulated seconds).
+// 3 play stalled (no event for 120 simulated seconds) or went through more than 1000 chapter
+// jumps (chapters that jump in a cycle would otherwise play forever).
 //
 // Sections: options; the recording view and listener; loading; the run.
 #include <cstdio>
@@ -48,6 +49,7 @@ using Corvanta::Player::Drama::DramaDataLoader;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kStallSeconds = 120.0;
+constexpr int kMaxChapterJumps = 1000;
 // The drama data image inside a drama folder.
 constexpr const char* kDramaFile = "drama.dat";
 
@@ -311,13 +313,18 @@ class Run {
     std::shared_ptr<Chapter> chapter = options_.dramaDir.empty() ? LoadChapterFile() : LoadFirstDramaChapter();
     if (!chapter) return 2;
     bool first = true;
-    for (;;) {
+    for (int jumps = 0;; ++jumps) {
       if (!Play(chapter, first)) {
         std::cerr << "story-trace: play stalled: no event for " << kStallSeconds << " simulated seconds\n";
         return 3;
       }
       first = false;
       if (listener_.end != TraceListener::End::Jump || options_.dramaDir.empty()) break;
+      if (jumps == kMaxChapterJumps) {
+        std::cerr << "story-trace: more than " << kMaxChapterJumps
+                  << " chapter jumps in one run: the chapters jump in a cycle\n";
+        return 3;
+      }
       chapter = LoadDramaChapter(listener_.nextChapter);
       if (!chapter) return 2;
     }
