@@ -320,7 +320,8 @@ void Engine::Load(const base::NullableString& stateId, const base::NullableStrin
         if (onReady) onReady();
         return;
       }
-      e->JumpImpl(command, true, true, std::move(onReady));
+      // The saved place itself: what the segments before it replay does not jump elsewhere.
+      e->JumpImpl(command, true, true, std::move(onReady), /*resume=*/true);
     });
   } else {
     e->JumpImpl(state, true, true, std::move(onReady));
@@ -346,6 +347,12 @@ void Engine::JumpTo(const base::NullableString& id, bool playing, Callback onRea
     // moves on. Jumps asked for while a jump replays the timeline wait for it to end, as the
     // timeline's own pending jumps do.
     const Pass& inner = e->passes_.back();
+    if (inner.isJump && inner.timeline->Replaying()) {
+      // Asked for by an event that fires only because a resumed place replays the segments
+      // before it: following it would leave the place being resumed.
+      if (onReady) onReady();
+      return;
+    }
     if (e->IsStateLabel(id)) {
       if (inner.timeline == e->currentTimeline_) {
         e->currentTimeline_->Clear();
@@ -363,7 +370,8 @@ void Engine::JumpTo(const base::NullableString& id, bool playing, Callback onRea
   e->JumpImpl(id, playing, false, std::move(onReady));
 }
 
-void Engine::JumpImpl(const base::NullableString& id, bool playing, bool startPlaying, Callback onReady) {
+void Engine::JumpImpl(const base::NullableString& id, bool playing, bool startPlaying, Callback onReady,
+                      bool resume) {
   playing_ = playing;
   if (chapter_) {
     const auto& states = Items(chapter_->states);
@@ -397,7 +405,7 @@ void Engine::JumpImpl(const base::NullableString& id, bool playing, bool startPl
   }
   if (timeline) {
     currentTimeline_ = timeline;
-    TimelineJump(timeline, id, playing);
+    TimelineJump(timeline, id, playing, resume);
   }
   holdFrames_ = 2;
   if (onReady) onReady();
@@ -763,11 +771,16 @@ void Engine::InTimeline(const std::shared_ptr<Timeline>& timeline, F&& f) {
   EndPass(std::move(pass));
 }
 
-void Engine::TimelineJump(const std::shared_ptr<Timeline>& timeline, const base::NullableString& tag, bool playing) {
+void Engine::TimelineJump(const std::shared_ptr<Timeline>& timeline, const base::NullableString& tag, bool playing,
+                          bool resume) {
   if (!timeline) return;
   passes_.push_back({timeline, true, tag});
   try {
-    timeline->JumpTo(tag, playing);
+    if (resume) {
+      timeline->ResumeAt(tag);
+    } else {
+      timeline->JumpTo(tag, playing);
+    }
   } catch (...) {
     base::LogError("Engine: timeline jump to " + IdText(tag) + " failed: " + DescribeException(std::current_exception()));
   }

@@ -191,7 +191,9 @@ class Engine {
   void OnCacheLoaded(const std::shared_ptr<PrepareRequest>& request, const std::shared_ptr<Timeline>& timeline,
                      const std::shared_ptr<CommandArray>& commands, const std::shared_ptr<AssetCache>& cache,
                      const std::shared_ptr<AssetCache>& previous);
-  void JumpImpl(const base::NullableString& id, bool playing, bool startPlaying, Callback onReady);
+  // `resume`: a command label is resumed (Timeline::ResumeAt), as Load does for a saved place.
+  void JumpImpl(const base::NullableString& id, bool playing, bool startPlaying, Callback onReady,
+                bool resume = false);
   void ResetImpl();
   void OnPreparedStep(const std::shared_ptr<Timeline>& timeline);
   bool ProcessInput(const TapInput& input);
@@ -200,7 +202,8 @@ class Engine {
   // Calls into a timeline (fires callbacks) with the re-entrancy guard described above.
   template <class F>
   void InTimeline(const std::shared_ptr<Timeline>& timeline, F&& f);
-  void TimelineJump(const std::shared_ptr<Timeline>& timeline, const base::NullableString& tag, bool playing);
+  void TimelineJump(const std::shared_ptr<Timeline>& timeline, const base::NullableString& tag, bool playing,
+                    bool resume = false);
   void EndPass(Pass pass);
   void RunDeferredJumps();
   bool IsStateLabel(const base::NullableString& id) const;

@@ -119,6 +119,7 @@ void Timeline::Clear() {
   loop_ = false;
   notStarted_ = true;
   jumping_ = false;
+  replaying_ = false;
   pendingJump_.reset();
   speed = 1.0f;
 }
@@ -126,6 +127,7 @@ void Timeline::Clear() {
 void Timeline::CancelPass() {
   ++generation_;
   jumping_ = false;
+  replaying_ = false;
   pendingJump_.reset();
 }
 
@@ -354,6 +356,11 @@ void Timeline::JumpTo(const base::NullableString& tag, bool playing) {
   JumpImpl(tag, playing);
 }
 
+void Timeline::ResumeAt(const base::NullableString& tag) {
+  Pass pass(*this);
+  JumpImpl(tag, true, true);
+}
+
 bool Timeline::JumpReplays(const base::NullableString& tag, bool playing) const {
   if (!tag) return true;
   auto found = tagIndex_.find(*tag);
@@ -362,15 +369,20 @@ bool Timeline::JumpReplays(const base::NullableString& tag, bool playing) const 
   return k < currentSegment_ || (k == currentSegment_ && !playing);
 }
 
-void Timeline::JumpImpl(base::NullableString tag, bool playing) {
+void Timeline::JumpImpl(base::NullableString tag, bool playing, bool resume) {
   // A chain of jumps requested by the callbacks of jumps is followed iteratively; a script that
   // jumps in a circle from inside its own jumps is cut off rather than recursing without end.
   constexpr int kMaxChainedJumps = 10000;
   if (jumping_) {
-    pendingJump_ = std::move(tag);
+    if (!replaying_) pendingJump_ = std::move(tag);  // a replay's jumps are not followed
     return;
   }
-  for (int chained = 0;; ++chained) {
+  // Only the first jump of a chain resumes; the ones it leads to are ordinary jumps.
+  struct ReplayFlag {
+    bool& flag;
+    ~ReplayFlag() { flag = false; }
+  } replayFlag{replaying_};
+  for (int chained = 0;; ++chained, resume = false) {
     if (chained == kMaxChainedJumps) {
       base::LogError("Timeline: jump chain too long, stopped at '" + base::OrEmpty(tag) + "'");
       return;
@@ -401,6 +413,7 @@ void Timeline::JumpImpl(base::NullableString tag, bool playing) {
         if (!(static_cast<std::int32_t>(k) == currentSegment_ && playing)) {
           gen = ++generation_;
           std::size_t first;
+          replaying_ = resume;
           if (static_cast<std::size_t>(currentSegment_) < k) {
             if (notStarted_) {
               if (!Advance(-1, SegmentEnd())) return;
@@ -414,12 +427,14 @@ void Timeline::JumpImpl(base::NullableString tag, bool playing) {
             currentSegment_ = 0;
           }
           for (std::size_t i = first; i <= k && i < segments_.size(); ++i) {
+            if (i == k) replaying_ = false;
             const std::size_t count = (i == k && !playing) ? j + 1 : SIZE_MAX;
             if (!FireSegment(i, segments_[i].start - 1, t, count)) return;
           }
           const std::size_t lastIndex = segments_.size() - 1;
           currentSegment_ = static_cast<std::int32_t>(std::min(k, lastIndex));
           time_ = t;
+          replaying_ = false;
         }
       }
     } catch (const std::exception& ex) {

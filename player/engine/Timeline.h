@@ -140,6 +140,15 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   // Runs to the segment end; whether time increased.
   bool Skip();
   void JumpTo(const base::NullableString& tag, bool playing);
+  // Resuming a saved place: JumpTo(tag, true), except that the segments before the tag's are
+  // played only to rebuild what they leave behind. A jump their events ask for (a Jump or a
+  // Condition on the way) would take the reader away from the saved place, so it is dropped:
+  // asked of this timeline it is not carried out afterwards, and Replaying() tells the engine
+  // to drop what is asked of it. Events of the tag's own segment up to its time are followed
+  // as in play.
+  void ResumeAt(const base::NullableString& tag);
+  // True while ResumeAt fires the segments before its target.
+  bool Replaying() const { return replaying_; }
   // Whether JumpTo(tag, playing) would play again from segment 0 (a null tag, or a target in
   // an earlier segment, or in the segment in play when not playing) rather than go on forward
   // or change nothing. A jump forward finishes the segment in play before anything else.
@@ -180,7 +189,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool Advance(std::int32_t from, std::int32_t to);
   // Fires events [0, count) of segment `segment` from `from` to `to`; false when invalidated.
   bool FireSegment(std::size_t segment, std::int32_t from, std::int32_t to, std::size_t count);
-  void JumpImpl(base::NullableString tag, bool playing);
+  void JumpImpl(base::NullableString tag, bool playing, bool resume = false);
 
   std::vector<TimelineSegment> segments_;
   std::int32_t currentSegment_ = 0;
@@ -190,6 +199,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool loop_ = false;
   bool notStarted_ = true;
   bool jumping_ = false;
+  bool replaying_ = false;
   base::NullableString pendingJump_;
 
   // First event of each tag (segments in order, events in list order), so that a jump finds

@@ -211,6 +211,57 @@ TEST_F(EngineGeneral, General_ExpressionsRunOncePerCommandAcrossReplays) {
   EXPECT_EQ(*Engine::Variables().Find("n"), "4");
 }
 
+// Resuming a save at a command label replays the segments before it to rebuild what the reader
+// saw; a Jump or Condition among them asks for its jump again, and following it would move the
+// reader away from the saved place. The state: a line at 0 s, a jump at 0 s to the line at 1 s,
+// a wait, the line at 1 s, a wait, the line at 2 s; the save is at the 2 s line.
+TEST_F(EngineGeneral, General_LoadAtACommandLabelIgnoresJumpsOfReplayedSegments) {
+  auto& a = AddModule<1>("A", 0);
+  a.handles = {"L0", "W1", "L1", "W2", "L2"};
+  a.endsSegment = {"W1", "W2"};
+  auto condition = Cmd<Commands::Condition>("j", 0.0f);
+  condition->condition = "1";
+  condition->nextID = "L1";
+  condition->elseID = "W1";
+  const std::shared_ptr<Command> jumps[] = {MakeJump("j", "L1"), condition};
+  for (const auto& jump : jumps) {
+    SCOPED_TRACE(jump == condition ? "Condition" : "Jump");
+    Engine::SetChapter(MakeChapter("ch", {{"s1",
+                                           {Cmd("L0", 0.0f), jump, Cmd("W1", 0.5f), Cmd("L1", 1.0f),
+                                            Cmd("W2", 1.5f), Cmd("L2", 2.0f), MakeExpression("e", "after = 1", 2.0f)}}}),
+                       nullptr);
+    log.clear();
+    Engine::Load("L2", nullptr);
+    Frames(10);
+    EXPECT_EQ(Only(log, "Fire"), (Log{"Fire A L0", "Fire A W1", "Fire A L1", "Fire A W2", "Fire A L2"}));
+    EXPECT_EQ(Current().currentSegment(), 3);
+    EXPECT_EQ(Current().time(), 1999);
+    ASSERT_NE(Engine::Variables().Find("after"), nullptr);  // the resumed place plays on
+    EXPECT_EQ(*Engine::Variables().Find("after"), "1");
+  }
+}
+
+// A jump asked for in play (not by a replay) is followed, and a forward jump plays what it
+// passes: the events and expressions of the segments between.
+TEST_F(EngineGeneral, General_ForwardJumpPlaysWhatItPasses) {
+  auto& a = AddModule<1>("A", 0);
+  a.handles = {"L0", "W1", "L1", "W2", "L2"};
+  a.endsSegment = {"W1", "W2"};
+  Engine::SetChapter(MakeChapter("ch", {{"s1",
+                                         {Cmd("L0", 0.0f), MakeJump("j", "L2"), Cmd("W1", 0.5f),
+                                          MakeExpression("e", "passed = 1", 0.75f), Cmd("L1", 1.0f),
+                                          Cmd("W2", 1.5f), Cmd("L2", 2.0f)}}}),
+                     nullptr);
+  log.clear();
+  Engine::Load("s1", nullptr);
+  Frames(10);
+  EXPECT_EQ(Only(log, "Fire"), (Log{"Fire A L0", "Fire A W1", "Fire A L1", "Fire A W2", "Fire A L2"}));
+  EXPECT_EQ(Current().currentSegment(), 3);
+  EXPECT_EQ(Current().time(), 1999);
+  ASSERT_NE(Engine::Variables().Find("passed"), nullptr);
+  EXPECT_EQ(*Engine::Variables().Find("passed"), "1");
+}
+
 // A Condition whose elseID is null jumps to null when false, which prepares the first state.
 TEST_F(EngineGeneral, General_ConditionWithNullElseIdRestartsTheChapter) {
   auto& a = AddModule<1>("A", 0);

@@ -327,6 +327,56 @@ TEST(Timeline_Jump, JumpRequestedInsideAJumpRunsAfterItUnlessSameTag) {
   EXPECT_EQ(u.time(), 499);
 }
 
+// ResumeAt replays the segments before its target without following the jumps they ask for;
+// a jump asked for in the target's own segment (at or before its time) is followed as in play.
+TEST(Timeline_Jump, ResumeAtDropsJumpsOfTheReplayedSegments) {
+  Recorder r;
+  Timeline t;
+  bool replayingSeen = false;
+  t.AddEvent("a", 0, [&](float v) {
+    r.Cb("a")(v);
+    replayingSeen = t.Replaying();
+    t.JumpTo("b", true);  // the jump of segment 0
+  });
+  t.EndSegment();
+  t.AddEvent("b", 0.5f, r.Cb("b"));
+  t.EndSegment();
+  t.AddEvent("c", 1, r.Cb("c"));
+  t.AddEvent("d", 1, [&](float v) {
+    r.Cb("d")(v);
+    EXPECT_FALSE(t.Replaying());
+    t.JumpTo("e", true);
+  });
+  t.EndSegment();
+  t.AddEvent("e", 2, r.Cb("e"));
+  t.ResumeAt("c");
+  EXPECT_TRUE(replayingSeen);
+  EXPECT_FALSE(t.Replaying());
+  // Replayed up to c; d (same time, same segment) jumped on to e; a's jump was dropped.
+  EXPECT_EQ(r.Take(), (Log{"a:0", "b:0.5", "c:0", "d:0", "e:0"}));
+  EXPECT_EQ(t.currentSegment(), 3);
+  EXPECT_EQ(t.time(), 1999);
+
+  // The same timeline resumed at b: a's jump would name b itself, and nothing else follows.
+  Timeline u;
+  u.AddEvent("a", 0, [&](float v) {
+    r.Cb("a")(v);
+    u.JumpTo("c", true);
+  });
+  u.EndSegment();
+  u.AddEvent("b", 0.5f, r.Cb("b"));
+  u.EndSegment();
+  u.AddEvent("c", 1, r.Cb("c"));
+  u.ResumeAt("b");
+  EXPECT_EQ(r.Take(), (Log{"a:0", "b:0"}));
+  EXPECT_EQ(u.currentSegment(), 1);
+  EXPECT_FALSE(u.pendingJump().has_value());
+  // An ordinary jump back still follows what the replay asks for.
+  u.JumpTo("a", true);
+  EXPECT_EQ(r.Take(), (Log{"a:0", "b:0.5", "c:0"}));
+  EXPECT_EQ(u.currentSegment(), 2);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Callbacks that change the timeline they run on
 
