@@ -289,7 +289,7 @@ TEST_F(Directory_Provider, NamedPipeGivesNullWithoutBlocking) {
   ASSERT_EQ(::mkfifo((dir.path() + "/sub/pipe2.dat").c_str(), 0600), 0);
   const std::string root = dir.path();
   EXPECT_TRUE(Corvanta::Tests::FinishesWithin(10, [&] {
-    ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(root);
+    ResourceProvider::SetProvider(std::make_shared<DirectoryResourceProvider>(root));
     bool ok = true;
     for (const char* path : {"pipe.dat", "sub/pipe2.dat"}) {
       std::optional<base::Bytes> bytes = base::Bytes{};
@@ -313,7 +313,7 @@ TEST_F(Directory_Provider, SymbolicLinksOutOfTheRootAreRefused) {
   fs::create_symlink(outside.path(), fs::path(dir.path()) / "linkdir");
   fs::create_symlink("../a.txt", fs::path(dir.path()) / "sub/link_in.txt");
   fs::create_symlink("sub", fs::path(dir.path()) / "subdir_link");
-  ResourceProvider::provider = std::make_shared<DirectoryResourceProvider>(dir.path());
+  ResourceProvider::SetProvider(std::make_shared<DirectoryResourceProvider>(dir.path()));
   for (const char* path : {"link_out.txt", "linkdir/secret.txt", "linkdir/inner/deep.txt"}) {
     SCOPED_TRACE(path);
     base::LogCapture log;
