@@ -458,6 +458,43 @@ def scene(prefix, width, height):
         ("width", width)])
 
 
+NODES = "Corvanta.Player.Scene2DNodes."
+
+
+def transform_node(id_, x, y, scale, children):
+    return Obj(NODES + "TransformNode+Description", [
+        ("children", children), ("id", id_), ("scale", scale), ("x", x), ("y", y)])
+
+
+def anchor_node(id_, layer, x, y, scale):
+    return Obj(NODES + "AnchorNode+Description", [
+        ("id", id_), ("layer", layer), ("scale", scale), ("x", x), ("y", y)])
+
+
+def text_node(id_, layer, text_, font_size):
+    return Obj(NODES + "TextNode+Description", [
+        ("a", 1.0), ("alignment", 0), ("b", 0.0), ("fontSize", font_size), ("g", 0.5),
+        ("id", id_), ("layer", layer), ("r", 1.0), ("text", text_), ("variable", None)])
+
+
+def scene_tree():
+    """A scene of two layers and a description tree of group, anchor and text nodes; one
+    description of a class no node type knows, and a second root description."""
+    stage = transform_node("stage", 100.0, 50.0, 2.0, [
+        anchor_node("mark", "back", 10.0, 20.0, 1.5),
+        transform_node("group", -5.0, 0.0, 1.0, [text_node("caption", "front", "Hello", 16)]),
+        Obj("Corvanta.Tests.Gone", [("id", "gone")]),
+        transform_node("empty", 0.0, 0.0, 1.0, None)])
+    other = transform_node("other", 0.0, 0.0, 1.0, [anchor_node("spot", "front", 1.0, 2.0, 1.0)])
+    layer = "Corvanta.Player.Scene2D.LayerDescription"
+    return Obj("Corvanta.Player.Drama.Scene2DData", [
+        ("descriptions", [stage, other]),
+        ("height", 1080),
+        ("layers", [Obj(layer, [("influence", 0.5), ("name", "back")]),
+                    Obj(layer, [("influence", 1.0), ("name", "front")])]),
+        ("width", 1920)])
+
+
 def fixtures():
     """name -> image bytes."""
     f = {}
@@ -509,6 +546,7 @@ def fixtures():
     f["dictionary.tbsd"] = image(body(Dict([("a", "1"), ("b", "2"), ("a", "3")])))
     f["int_dictionary.tbsd"] = image(body(Dict([(1, "one"), (2, "two")])))
     f["null_root.tbsd"] = image(body(None))
+    f["scene_tree.tbsd"] = image(body(scene_tree()))
     return f
 
 

@@ -2,6 +2,7 @@
 
 #include "player/model/Scene2DData.h"
 #include "player/model/commands/UnknownCommand.h"
+#include "player/model/nodes/NodeDescriptionTypes.h"
 
 namespace Corvanta::Player::Drama {
 
@@ -10,6 +11,7 @@ void RegisterDramaTypes() {
   registry.Register<DramaData>();
   registry.Register<Scene2DData>();
   registry.Register<UnknownCommand>();
+  Scene2DNodes::RegisterNodeDescriptionTypes();
 }
 
 }  // namespace Corvanta::Player::Drama

@@ -2,6 +2,7 @@
 // One drawing layer of a scene, as scene data stores it.
 #include "base/Nullable.h"
 #include "base/TypeRegistry.h"
+#include "player/model/nodes/NodeTypeNames.h"
 
 namespace Corvanta::Player::Scene2D {
 
@@ -12,7 +13,7 @@ class LayerDescription {
   float influence = 1;
 
   static void Describe(base::TypeBuilder<LayerDescription>& t) {
-    t.Name("Corvanta.Player.Scene2D.LayerDescription");
+    t.Name(Scene2DNodes::TypeNames::LayerDescription);
     t.Field("name", &LayerDescription::name).Field("influence", &LayerDescription::influence);
   }
 };

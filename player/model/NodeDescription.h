@@ -4,6 +4,7 @@
 #include "base/Guid.h"
 #include "base/Nullable.h"
 #include "base/TypeRegistry.h"
+#include "player/model/nodes/NodeTypeNames.h"
 
 namespace Corvanta::Player::Scene2D {
 
@@ -17,7 +18,7 @@ class NodeDescription {
   base::NullableString id = base::NewGuid();
 
   static void Describe(base::TypeBuilder<NodeDescription>& t) {
-    t.Name("Corvanta.Player.Scene2D.NodeDescription");
+    t.Name(Scene2DNodes::TypeNames::NodeDescription);
     t.Field("id", &NodeDescription::id);
   }
 };

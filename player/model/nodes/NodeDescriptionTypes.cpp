@@ -1,0 +1,22 @@
+#include "player/model/nodes/NodeDescriptionTypes.h"
+
+#include "player/model/LayerDescription.h"
+#include "player/model/MissingDescription.h"
+#include "player/model/NodeDescription.h"
+#include "player/model/nodes/AnchorNodeDescription.h"
+#include "player/model/nodes/TextNodeDescription.h"
+#include "player/model/nodes/TransformNodeDescription.h"
+
+namespace Corvanta::Player::Scene2DNodes {
+
+void RegisterNodeDescriptionTypes() {
+  auto& r = base::TypeRegistry::Global();
+  r.Register<Scene2D::NodeDescription>();
+  r.Register<Scene2D::LayerDescription>();
+  r.Register<Scene2D::MissingDescription>();
+  r.Register<TransformNodeDescription>();
+  r.Register<TextNodeDescription>();
+  r.Register<AnchorNodeDescription>();
+}
+
+}  // namespace Corvanta::Player::Scene2DNodes

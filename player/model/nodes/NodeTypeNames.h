@@ -1,0 +1,19 @@
+#pragma once
+// The stored type names of the node description records, in one table. Scene data images name
+// each record by these; a record nested in a node type is "<namespace>.<NodeType>+<Record>".
+// Node kinds added later put their names here too. Names marked "chosen" are ours: the stored
+// form of those records is not fixed by any existing scene data.
+namespace Corvanta::Player::Scene2DNodes::TypeNames {
+
+// Scene data base records (namespace Corvanta.Player.Scene2D).
+inline constexpr char NodeDescription[] = "Corvanta.Player.Scene2D.NodeDescription";
+inline constexpr char LayerDescription[] = "Corvanta.Player.Scene2D.LayerDescription";
+inline constexpr char MissingDescription[] = "Corvanta.Player.Scene2D.MissingDescription";  // never stored
+
+// Node types (namespace Corvanta.Player.Scene2DNodes).
+inline constexpr char TransformNode[] = "Corvanta.Player.Scene2DNodes.TransformNode+Description";
+inline constexpr char TextNode[] = "Corvanta.Player.Scene2DNodes.TextNode+Description";
+inline constexpr char TextAlignment[] = "Corvanta.Player.Scene2DNodes.TextNode+TextAlignment";  // chosen
+inline constexpr char AnchorNode[] = "Corvanta.Player.Scene2DNodes.AnchorNode+Description";
+
+}  // namespace Corvanta::Player::Scene2DNodes::TypeNames

@@ -1,0 +1,70 @@
+// The node description records: stored names, members in stored order, constructor defaults.
+#include "player/model/nodes/NodeDescriptionTypes.h"
+
+#include <gtest/gtest.h>
+
+#include "base/TypeRegistry.h"
+#include "player/model/MissingDescription.h"
+#include "player/model/nodes/AnchorNodeDescription.h"
+#include "player/model/nodes/TextNodeDescription.h"
+#include "player/model/nodes/TransformNodeDescription.h"
+
+namespace {
+
+using namespace Corvanta::Player;
+
+class NodeDescriptionTypes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base::TypeRegistry::Global().Reset();
+    Scene2DNodes::RegisterNodeDescriptionTypes();
+  }
+  void TearDown() override { base::TypeRegistry::Global().Reset(); }
+};
+
+std::string Members(const base::TypeInfo& t) {
+  std::string out;
+  for (const auto& m : t.Members()) out += (out.empty() ? "" : ",") + m.name;
+  return out;
+}
+
+TEST_F(NodeDescriptionTypes, NodeDescriptions_StoredNamesAndMembers) {
+  struct Row {
+    const char* name;
+    const char* members;
+  } rows[] = {
+      {"Corvanta.Player.Scene2D.NodeDescription", "id"},
+      {"Corvanta.Player.Scene2D.LayerDescription", "influence,name"},
+      {"Corvanta.Player.Scene2D.MissingDescription", "id"},
+      {"Corvanta.Player.Scene2DNodes.TransformNode+Description", "children,id,scale,x,y"},
+      {"Corvanta.Player.Scene2DNodes.TextNode+Description", "a,alignment,b,fontSize,g,id,layer,r,text,variable"},
+      {"Corvanta.Player.Scene2DNodes.AnchorNode+Description", "id,layer,scale,x,y"},
+  };
+  for (const auto& row : rows) {
+    const base::TypeInfo* t = base::TypeRegistry::Global().Find(row.name);
+    ASSERT_NE(t, nullptr) << row.name;
+    EXPECT_EQ(Members(*t), row.members) << row.name;
+  }
+}
+
+TEST_F(NodeDescriptionTypes, NodeDescriptions_Defaults) {
+  Scene2DNodes::TextNodeDescription text;
+  EXPECT_EQ(text.fontSize, 16);
+  EXPECT_EQ(text.alignment, Scene2DNodes::TextAlignment::Center);
+  EXPECT_EQ(text.r + text.g + text.b, 0);
+  EXPECT_EQ(text.a, 1);
+  EXPECT_FALSE(text.text || text.layer || text.variable);
+  Scene2DNodes::AnchorNodeDescription anchor;
+  EXPECT_EQ(anchor.scale, 1);
+  Scene2DNodes::TransformNodeDescription group;
+  EXPECT_EQ(group.scale, 1);
+  EXPECT_FALSE(group.children);
+  group.AddChild(std::make_shared<Scene2D::NodeDescription>());
+  ASSERT_TRUE(group.children);
+  EXPECT_EQ(group.children->size(), 1u);
+  // A fresh description gets a GUID; a missing one keeps the id it stands in for.
+  EXPECT_EQ(base::OrEmpty(group.id).size(), 36u);
+  EXPECT_EQ(Scene2D::MissingDescription("bg").id, "bg");
+}
+
+}  // namespace
