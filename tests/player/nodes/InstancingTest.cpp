@@ -42,7 +42,7 @@ class Instancing : public NodeTest {
  protected:
   void SetUp() override {
     NodeTest::SetUp();
-    auto* object = platform::GameObject::Create("node types");
+    platform::GameObject* object = platform::GameObject::Create("node types");
     object->AddComponent<TransformNode>();
     object->AddComponent<AnchorNode>();
     NodeTypeRegistry::RegisterNodeType<ProbeDescription>(&probeType);

@@ -47,8 +47,8 @@ TEST_F(NodeTest, NodeRegistry_ANodeTypeThatIsGoneIsNeverReturnedAndLeavesRoom) {
 
 // Node type components register while enabled.
 TEST_F(NodeTest, NodeRegistry_ComponentsRegisterWhileEnabled) {
-  auto* object = platform::GameObject::Create("types");
-  auto* type = object->AddComponent<TransformNode>();
+  platform::GameObject* object = platform::GameObject::Create("types");
+  TransformNode* type = object->AddComponent<TransformNode>();
   auto d = std::make_shared<TransformNode::Description>();
   EXPECT_EQ(NodeTypeRegistry::Find(d), type);
   type->SetEnabled(false);

@@ -106,7 +106,7 @@ class ProbeNodeType : public INodeType {
     platform::Transform* t = parent->GetOrAdd(d->layer);
     if (!t) return nullptr;
     log->push_back("create " + base::OrEmpty(d->id));
-    auto* object = platform::GameObject::Create(base::OrEmpty(d->id), &t->gameObject());
+    platform::GameObject* object = platform::GameObject::Create(base::OrEmpty(d->id), &t->gameObject());
     return std::make_unique<ProbeNode>(*d, object, log);
   }
   Log* log;

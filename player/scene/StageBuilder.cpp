@@ -1,0 +1,70 @@
+#include "player/scene/StageBuilder.h"
+
+#include "player/nodes/AnchorNode.h"
+#include "player/nodes/TransformNode.h"
+
+namespace Corvanta::Player::Scene2D {
+
+namespace {
+
+constexpr std::uint32_t Bit(int layer) { return 1u << layer; }
+
+platform::Camera* MakeCamera(const char* name, platform::GameObject* parent, const StageSettings& settings,
+                             std::uint32_t mask, platform::Color clear) {
+  platform::GameObject* object = platform::GameObject::Create(name, parent);
+  object->transform().localPosition = settings.cameraPosition;
+  platform::Camera* camera = object->AddComponent<platform::Camera>();
+  camera->orthographicSize = settings.orthographicSize;
+  camera->cullingMask = mask;
+  camera->clearFlags = platform::CameraClearFlags::SolidColor;
+  camera->backgroundColor = clear;
+  return camera;
+}
+
+}  // namespace
+
+Stage StageBuilder::Build(const StageSettings& settings) {
+  Stage stage;
+  platform::GameObject* top = platform::GameObject::Create("Stage");
+  stage.object = top;
+
+  platform::GameObject* root = platform::GameObject::Create("Scene Root", top);
+  root->SetLayer(StageLayers::Scene);
+  stage.root = root;
+
+  // The main camera shows the scene and the transition overlays; it is the one camera that
+  // renders with the frame. The other two render only when asked.
+  stage.mainCamera = MakeCamera("Main Camera", top, settings, Bit(StageLayers::Scene) | Bit(StageLayers::Overlay),
+                                settings.background);
+  platform::Camera* imposter =
+      MakeCamera("Imposter Camera", top, settings, Bit(StageLayers::Imposter), platform::Color::Clear());
+  imposter->SetEnabled(false);
+  stage.imposterCamera = imposter;
+  platform::Camera* sceneRender =
+      MakeCamera("Scene Render Camera", top, settings, Bit(StageLayers::Scene), settings.background);
+  sceneRender->SetEnabled(false);
+  stage.sceneRenderCamera = sceneRender;
+
+  platform::GameObject* overlays = platform::GameObject::Create("Overlays", top);
+  overlays->SetLayer(StageLayers::Overlay);
+  stage.overlays = overlays;
+
+  platform::GameObject* sceneObject = platform::GameObject::Create("Scene2D", top);
+  Scene2D* scene = sceneObject->AddComponent<Scene2D>();
+  scene->_root = root;
+  scene->_objectZSpacing = 1;
+  scene->_mainCamera = stage.mainCamera;
+  scene->_imposterRenderCamera = stage.imposterCamera;
+  scene->_sceneRenderCamera = stage.sceneRenderCamera;
+  stage.scene = scene;
+
+  platform::GameObject* types = platform::GameObject::Create("Node Types", top);
+  types->AddComponent<Scene2DNodes::TransformNode>();
+  types->AddComponent<Scene2DNodes::AnchorNode>();
+  stage.nodeTypes = types;
+
+  stage.platformComponent = top->AddComponent<Platform>();
+  return stage;
+}
+
+}  // namespace Corvanta::Player::Scene2D
