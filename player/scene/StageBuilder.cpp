@@ -1,6 +1,7 @@
 #include "player/scene/StageBuilder.h"
 
 #include "player/nodes/AnchorNode.h"
+#include "player/nodes/TextNode.h"
 #include "player/nodes/TransformNode.h"
 
 namespace Corvanta::Player::Scene2D {
@@ -60,6 +61,7 @@ Stage StageBuilder::Build(const StageSettings& settings) {
 
   platform::GameObject* types = platform::GameObject::Create("Node Types", top);
   types->AddComponent<Scene2DNodes::TransformNode>();
+  types->AddComponent<Scene2DNodes::TextNode>();
   types->AddComponent<Scene2DNodes::AnchorNode>();
   stage.nodeTypes = types;
 

@@ -3,6 +3,7 @@
 // knows a fixed set of layers), and a probe leaf node type that records what it is asked.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,18 +24,31 @@ namespace Scene2D = Corvanta::Player::Scene2D;
 
 using Log = std::vector<std::string>;
 
-// The top of a test tree: layers it knows get a root object each (named "layer<name>"), the
-// others give no chain.
+// The top of a test tree, as the scene's camera node is: for each layer it knows, its object
+// hangs under a layer root object "layer<name>" (made on first use); other layers give no chain.
 class TopNode : public TransformNodeInstance {
  public:
   explicit TopNode(std::set<std::string> layers) : TransformNodeInstance("Top", nullptr), layers_(std::move(layers)) {}
+  ~TopNode() override {
+    for (auto& [name, root] : roots_) platform::Destroy(root.Get());
+  }
   platform::Transform* GetOrAdd(const base::NullableString& layer) override {
     if (!layer || !layers_.count(*layer)) return nullptr;
-    return TransformNodeInstance::GetOrAdd(layer);
+    platform::Transform* t = TransformNodeInstance::GetOrAdd(layer);
+    platform::Transform* root = LayerRoot(*layer);
+    if (t && root && t->parent() != root) t->gameObject().SetParent(&root->gameObject());
+    return t;
+  }
+  platform::Transform* LayerRoot(const std::string& layer) {
+    if (!layers_.count(layer)) return nullptr;
+    auto& root = roots_[layer];
+    if (!root.Get()) root = platform::GameObject::Create("layer<" + layer + ">");
+    return &root.Get()->transform();
   }
 
  private:
   std::set<std::string> layers_;
+  std::map<std::string, platform::Handle<platform::GameObject>> roots_;
 };
 
 // A leaf that draws into one layer: an engine object under its parent's layer object, fixed

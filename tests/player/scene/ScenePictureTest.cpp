@@ -5,6 +5,9 @@
 #include "SceneTestSupport.h"
 #include "player/engine/Timeline.h"
 #include "player/model/commands/Scene2D/CameraColor.h"
+#include "player/model/nodes/TextNodeDescription.h"
+#include "player/model/nodes/TransformNodeDescription.h"
+#include "player/nodes/TextNode.h"
 
 namespace scenetest {
 namespace {
@@ -75,6 +78,41 @@ TEST_F(ScenePicture, ScenePicture_TintedAndDesaturatedLayer) {
   EXPECT_TRUE(PixelNear(picture, 700, 450, kRed, 0));
   // Green (0, 1, 0) desaturated: grey 0.587, tinted (0.587, 0.2935, 0.2935) = (150, 75, 75).
   EXPECT_TRUE(PixelNear(picture, 1050, 550, {150, 75, 75, 255}, 0));
+}
+
+TEST_F(ScenePicture, ScenePicture_TextNode) {
+  // An "I" of font size 64 at scene (960, 300), white, centred: the text undoes the layer's
+  // 1/108 scale, so its line is 2 × 64 / 10 × 0.125 = 1.6 world units, 172.8 pixels high,
+  // centred on (960, 300); the stem of the capital I runs through the centre.
+  auto text = std::make_shared<Nodes::TextNodeDescription>();
+  text->id = "caption";
+  text->layer = "front";
+  text->text = "I";
+  text->fontSize = 64;
+  text->r = text->g = text->b = 1;
+  auto group = std::make_shared<Nodes::TransformNodeDescription>();
+  group->id = "label";
+  group->x = 960;
+  group->y = 300;
+  group->AddChild(text);
+  Scene2D::SetDescriptions({{group}}, nullptr);
+  SceneObject* label = AddObject("t", "label");
+  auto* node = dynamic_cast<Nodes::TextNodeInstance*>(label->root->FindNode("caption"));
+  ASSERT_NE(node, nullptr);
+  platform::Bounds bounds;
+  ASSERT_TRUE(node->GetBounds(bounds));
+  EXPECT_NEAR(bounds.size().y * 108, 172.8f, 0.01f);
+  EXPECT_NEAR(bounds.center.x * 108 + 960, 960, 0.01f);
+  EXPECT_NEAR(bounds.center.y * 108 + 540, 300, 0.01f);
+
+  const auto& picture = Render("scene-text.png");
+  EXPECT_TRUE(PixelNear(picture, 960, 300, {255, 255, 255, 255}, 0));  // inside the stem
+  EXPECT_TRUE(PixelNear(picture, 960, 200, kBlack, 0));                 // below the line
+  EXPECT_TRUE(PixelNear(picture, 1000, 300, kBlack, 0));                // beside the stem
+  // The layer tint reaches the text: half red.
+  scene->layers()[1]->color = {1, 0.5f, 0.5f, 1};
+  scene->ApplyLayerColor(*scene->layers()[1]);
+  EXPECT_TRUE(PixelNear(Render(), 960, 300, {255, 128, 128, 255}, 0));
 }
 
 }  // namespace
