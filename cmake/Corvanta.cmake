@@ -30,6 +30,7 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
@@ -213,6 +214,20 @@ function(corvanta_tool_tests)
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
+# The test of the benchmarks' reporter (tests/bench/): built with the other tests, so that its
+# rules are checked without building the benchmarks.
+function(corvanta_bench_tests)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/bench/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(bench_common_tests ${srcs} ${PROJECT_SOURCE_DIR}/bench/common/BenchPairs.cpp
+    ${PROJECT_SOURCE_DIR}/bench/common/PairReporter.cpp)
+  target_include_directories(bench_common_tests PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(bench_common_tests PRIVATE corvanta_flags benchmark::benchmark GTest::gtest_main)
+  gtest_discover_tests(bench_common_tests PROPERTIES LABELS bench DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+endfunction()
+
 # Each tests/fuzz/<name>.cpp is a libFuzzer target fuzz_<name>; its corpus is tests/fuzz/<name>/.
 function(corvanta_fuzzers)
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*.cpp)
@@ -243,7 +258,6 @@ endfunction()
 # Each folder bench/<area>/ is one benchmark binary bench_<area>, sharing bench/common/; the
 # target "benchmarks" builds them all and nothing else.
 function(corvanta_benchmarks)
-  find_package(benchmark REQUIRED)
   file(GLOB_RECURSE common CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/common/*.cpp)
   file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*)
   foreach(dir ${dirs})

@@ -84,7 +84,10 @@ void PngThroughTextureLoader(benchmark::State& state) {
     std::shared_ptr<platform::Texture> texture;
     TextureLoader::Load("big.png", [&](std::shared_ptr<platform::Texture> t) { texture = t; },
                         provider);
-    if (!texture || texture->Width() != 2048) state.SkipWithError("decode failed");
+    if (!texture || texture->Width() != 2048) {
+      state.SkipWithError("decode failed");
+      break;
+    }
     benchmark::DoNotOptimize(texture->Pixels().data());
   }
 }
@@ -100,6 +103,7 @@ void PngWithLibpng(benchmark::State& state) {
     std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[PNG_IMAGE_SIZE(image)]);
     if (!png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr)) {
       state.SkipWithError("decode failed");
+      break;
     }
     benchmark::DoNotOptimize(pixels.get());
   }

@@ -44,7 +44,10 @@ void Ours(benchmark::State& state) {
   const std::size_t size = Body().size();
   for (auto _ : state) {
     auto out = base::Inflate(packed, base::DeflateFormat::Zlib, 64 * 1024 * 1024);
-    if (!out || out->size() != size) state.SkipWithError("inflate failed");
+    if (!out || out->size() != size) {
+      state.SkipWithError("inflate failed");
+      break;
+    }
     benchmark::DoNotOptimize(out->data());
   }
 }
@@ -62,7 +65,10 @@ void Reference(benchmark::State& state) {
     zs.avail_out = static_cast<uInt>(out.size());
     const int ret = inflate(&zs, Z_FINISH);
     inflateEnd(&zs);
-    if (ret != Z_STREAM_END) state.SkipWithError("zlib inflate failed");
+    if (ret != Z_STREAM_END) {
+      state.SkipWithError("zlib inflate failed");
+      break;
+    }
     benchmark::DoNotOptimize(out.data());
   }
 }

@@ -1,5 +1,9 @@
 // base.rijndael256_cbc: our Rijndael-256-CBC encryption of 1 MB against OpenSSL's
 // AES-256-CBC on the same data, with AES-NI masked so that both run table or vector code.
+// The reference is a proxy, and named so (aes256_cbc_proxy): no library offers Rijndael with
+// its 256-bit block, so the nearest library cipher stands in. AES has a 128-bit block and 14
+// rounds where ours has a 256-bit block and 14 rounds, so the ratio compares the work per byte
+// of two related ciphers, not the same computation.
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -57,7 +61,10 @@ const base::Bytes kIv(32, 0xA5);
 void Ours(benchmark::State& state) {
   for (auto _ : state) {
     auto out = base::Rijndael256CbcEncrypt(kKey, kIv, Data());
-    if (!out) state.SkipWithError("encrypt failed");
+    if (!out || out->size() != kSize) {
+      state.SkipWithError("encrypt failed");
+      break;
+    }
     benchmark::DoNotOptimize(out->data());
   }
 }
@@ -67,17 +74,19 @@ void Reference(benchmark::State& state) {
   for (auto _ : state) {
     base::Bytes out(kSize + 16);
     int n1 = 0, n2 = 0;
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, kKey.data(), kIv.data());
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    EVP_EncryptUpdate(ctx, out.data(), &n1, Data().data(), static_cast<int>(kSize));
-    EVP_EncryptFinal_ex(ctx, out.data() + n1, &n2);
-    if (static_cast<std::size_t>(n1 + n2) != kSize) state.SkipWithError("openssl failed");
+    if (EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, kKey.data(), kIv.data()) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx, 0) != 1 ||
+        EVP_EncryptUpdate(ctx, out.data(), &n1, Data().data(), static_cast<int>(kSize)) != 1 ||
+        EVP_EncryptFinal_ex(ctx, out.data() + n1, &n2) != 1 || static_cast<std::size_t>(n1 + n2) != kSize) {
+      state.SkipWithError("openssl failed");
+      break;
+    }
     benchmark::DoNotOptimize(out.data());
   }
   EVP_CIPHER_CTX_free(ctx);
 }
 
 BENCHMARK(Ours)->Name("base.rijndael256_cbc")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Reference)->Name("base.rijndael256_cbc@openssl_aes256_cbc")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference)->Name("base.rijndael256_cbc@openssl_aes256_cbc_proxy")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

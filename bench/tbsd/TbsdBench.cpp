@@ -121,7 +121,10 @@ void ReadChapter(benchmark::State& state) {
   const base::Bytes& image = Image();
   for (auto _ : state) {
     auto chapter = Drama::DramaDataLoader::LoadChapter(image);
-    if (!chapter || chapter->states->size() != 50) state.SkipWithError("chapter not read");
+    if (!chapter || !chapter->states || chapter->states->size() != 50) {
+      state.SkipWithError("chapter not read");
+      break;
+    }
     benchmark::DoNotOptimize(chapter.get());
     // Freeing the chapter is not part of reading it.
     state.PauseTiming();
@@ -138,6 +141,7 @@ void InflateBody(benchmark::State& state) {
     uLongf outSize = static_cast<uLongf>(size);
     if (uncompress(out.data(), &outSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) {
       state.SkipWithError("zlib inflate failed");
+      break;
     }
     benchmark::DoNotOptimize(out.data());
   }
@@ -147,7 +151,10 @@ void WriteChapter(benchmark::State& state) {
   const auto& chapter = TheChapter();
   for (auto _ : state) {
     auto image = BinarySerializer::Serialize(chapter);
-    if (!image) state.SkipWithError("not written");
+    if (!image) {
+      state.SkipWithError("not written");
+      break;
+    }
     benchmark::DoNotOptimize(image->data());
   }
 }
@@ -160,6 +167,7 @@ void DeflateBody(benchmark::State& state) {
     if (compress2(out.data(), &outSize, body.data(), static_cast<uLong>(body.size()),
                   Z_DEFAULT_COMPRESSION) != Z_OK) {
       state.SkipWithError("zlib deflate failed");
+      break;
     }
     benchmark::DoNotOptimize(out.data());
   }

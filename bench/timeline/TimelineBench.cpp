@@ -1,10 +1,15 @@
 // timeline.step_10k: frame steps (1/30 s) across one segment of 10,000 events and 1,000 lerps
-// with no-op callbacks, against a bare loop over the same times and callbacks doing the same
-// range tests per frame.
+// with no-op callbacks, against a bare loop over the same times and callbacks that does the same
+// work per frame: it walks the entries in time order, stops at the first one later than the
+// frame's end, and calls those whose range the frame reaches. The ratio is the cost of the
+// timeline's bookkeeping around that walk.
 // timeline.jump_late: JumpTo a command in the last of 50 segments of 100 events each (the jump
-// replays every earlier segment), against a bare search for the same tag over the same events.
+// replays every earlier segment), against the same look-up of the tag in a hash map followed
+// by a bare loop that calls the same callbacks, with the same elapsed times, up to the target.
+// The ratio is the engine's overhead over the replay itself.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Guid.h"
@@ -40,7 +45,7 @@ void StepTimeline(benchmark::State& state) {
 
 struct BareEvent {
   int time;
-  int end;
+  int lastFrom;  // the latest `from` for which it still fires: time - 1, or a lerp's end
   float rate;
   bool lerp;
   std::function<void(float)> callback;
@@ -48,7 +53,10 @@ struct BareEvent {
 
 void StepBare(benchmark::State& state) {
   std::vector<BareEvent> events;
-  for (int i = 0; i < kEvents; ++i) events.push_back({TimelineMs(EventTime(i)), 0, 0, false, NoOp});
+  for (int i = 0; i < kEvents; ++i) {
+    const int t = TimelineMs(EventTime(i));
+    events.push_back({t, t - 1, 0, false, NoOp});
+  }
   for (int i = 0; i < kLerps; ++i) {
     const int s = TimelineMs(LerpStart(i));
     events.push_back({s, s + TimelineMs(0.5f), 0.001f / 0.5f, true, NoOp});
@@ -58,12 +66,12 @@ void StepBare(benchmark::State& state) {
   const int frames = static_cast<int>(kSegmentSeconds / kFrame) + 2;
   auto pass = [&](int from, int to) {
     for (const BareEvent& e : events) {
+      if (e.time > to) break;  // sorted: nothing later can fire in this frame
+      if (from > e.lastFrom) continue;
       if (e.lerp) {
-        if (e.time <= to && from <= e.end) {
-          float p = e.rate * static_cast<float>(to - e.time);
-          e.callback(p < 0 ? 0 : (p > 1 ? 1 : p));
-        }
-      } else if (from < e.time && e.time <= to) {
+        const float p = e.rate * static_cast<float>(to - e.time);
+        e.callback(p < 0 ? 0 : (p > 1 ? 1 : p));
+      } else {
         e.callback(static_cast<float>(to - e.time) * 0.001f);
       }
     }
@@ -94,40 +102,58 @@ const std::string& LateTag(const std::vector<std::string>& tags) {
   return tags[(kSegments - 1) * kPerSegment + kPerSegment / 2];
 }
 
+float SegmentTime(int s, int e) { return static_cast<float>(s) + 0.01f * static_cast<float>(e); }
+
 void JumpLate(benchmark::State& state) {
   const auto tags = JumpTags();
   Timeline t;
   for (int s = 0; s < kSegments; ++s) {
-    for (int e = 0; e < kPerSegment; ++e)
-      t.AddEvent(tags[static_cast<std::size_t>(s * kPerSegment + e)], static_cast<float>(s) + 0.01f * static_cast<float>(e), NoOp);
+    for (int e = 0; e < kPerSegment; ++e) t.AddEvent(tags[static_cast<std::size_t>(s * kPerSegment + e)], SegmentTime(s, e), NoOp);
     t.EndSegment();
   }
   const base::NullableString tag = LateTag(tags);
   for (auto _ : state) {
     // Not playing: every iteration replays from segment 0 up to the target.
     t.JumpTo(tag, false);
+    if (t.currentSegment() != kSegments - 1) {
+      state.SkipWithError("jump missed its target");
+      break;
+    }
   }
-  if (t.currentSegment() != kSegments - 1) state.SkipWithError("jump missed its target");
 }
 
-void SearchBare(benchmark::State& state) {
+void ReplayBare(benchmark::State& state) {
   const auto tags = JumpTags();
-  std::vector<base::NullableString> eventTags(tags.begin(), tags.end());
+  struct Entry {
+    int time;
+    std::function<void(float)> callback;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<std::string, std::size_t> index;
+  for (int s = 0; s < kSegments; ++s) {
+    for (int e = 0; e < kPerSegment; ++e) {
+      index.try_emplace(tags[entries.size()], entries.size());
+      entries.push_back({TimelineMs(SegmentTime(s, e)), NoOp});
+    }
+  }
   const base::NullableString tag = LateTag(tags);
   for (auto _ : state) {
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < eventTags.size(); ++i)
-      if (eventTags[i] == tag) {
-        found = i;
-        break;
-      }
-    benchmark::DoNotOptimize(found);
+    const auto found = index.find(*tag);
+    if (found == index.end()) {
+      state.SkipWithError("tag not found");
+      break;
+    }
+    const int to = entries[found->second].time;
+    for (std::size_t i = 0; i <= found->second; ++i) {
+      if (entries[i].time > to) break;
+      entries[i].callback(static_cast<float>(to - entries[i].time) * 0.001f);
+    }
   }
 }
 
 BENCHMARK(StepTimeline)->Name("timeline.step_10k");
 BENCHMARK(StepBare)->Name("timeline.step_10k@bare_loop");
 BENCHMARK(JumpLate)->Name("timeline.jump_late");
-BENCHMARK(SearchBare)->Name("timeline.jump_late@bare_search");
+BENCHMARK(ReplayBare)->Name("timeline.jump_late@bare_replay");
 
 }  // namespace

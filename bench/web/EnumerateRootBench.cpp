@@ -82,8 +82,9 @@ void EnumerateRootWithChecks(benchmark::State& state) {
     const auto warm = ReadBuffer::AllocationCount();
     ReadBuffer::Read(big.string());
     ReadBuffer::Read(fx.files[0]);
-    if (ReadBuffer::AllocationCount() != warm) state.SkipWithError("read pool allocated for a 4 MiB file");
+    const bool grew = ReadBuffer::AllocationCount() != warm;
     fs::remove(big);
+    if (grew) return state.SkipWithError("read pool allocated for a 4 MiB file");
   }
   const auto before = ReadBuffer::AllocationCount();
   for (auto _ : state) {
@@ -94,10 +95,14 @@ void EnumerateRootWithChecks(benchmark::State& state) {
       if (it == found->end()) continue;
       if (WebResourceProvider::ReadIfHashMatches(it->second, e.hash)) ++matched;
     }
-    if (matched != kFiles) state.SkipWithError("a file did not match its hash");
+    if (matched != kFiles) {
+      state.SkipWithError("a file did not match its hash");
+      break;
+    }
     benchmark::DoNotOptimize(matched);
   }
-  if (ReadBuffer::AllocationCount() != before) state.SkipWithError("read pool allocated after warm-up");
+  if (!state.error_occurred() && ReadBuffer::AllocationCount() != before)
+    state.SkipWithError("read pool allocated after warm-up");
 }
 
 void ReadAndHashWithOpenSsl(benchmark::State& state) {
@@ -109,8 +114,9 @@ void ReadAndHashWithOpenSsl(benchmark::State& state) {
     int matched = 0;
     for (int i = 0; i < kFiles; ++i) {
       const int fd = ::open(fx.files[i].c_str(), O_RDONLY);
-      const ssize_t n = ::read(fd, buffer, kFileSize);
-      ::close(fd);
+      const ssize_t n = fd < 0 ? -1 : ::read(fd, buffer, kFileSize);
+      if (fd >= 0) ::close(fd);
+      if (n != static_cast<ssize_t>(kFileSize)) break;
       unsigned char digest[EVP_MAX_MD_SIZE];
       unsigned int len = 0;
       EVP_DigestInit_ex(ctx, EVP_md5(), nullptr);
@@ -124,6 +130,10 @@ void ReadAndHashWithOpenSsl(benchmark::State& state) {
       }
       text[32] = 0;
       if (fx.entries[i].hash == text) ++matched;
+    }
+    if (matched != kFiles) {
+      state.SkipWithError("a file could not be read or did not match its hash");
+      break;
     }
     benchmark::DoNotOptimize(matched);
   }
