@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -126,6 +127,9 @@ class Shader {
     PrepareFunction prepare;
     VertexFunction vertex;
     FragmentFunction fragment;
+    // The fragment function may leave pixels as they are by writing kDiscardedFragment for
+    // them (other shaders' NaN colours store 0 as usual).
+    bool discards = false;
   };
 
   // Null (and a log line) without a name or a fragment function.
@@ -153,6 +157,10 @@ class Shader {
   Definition def_;
   std::vector<int> propertyIds_;
 };
+
+// What a discarding shader's fragment writes for a pixel it leaves untouched.
+inline constexpr Color kDiscardedFragment{std::numeric_limits<float>::quiet_NaN(), 0, 0, 0};
+inline bool IsDiscardedFragment(const Color& c) { return c.r != c.r; }
 
 // Names of the built-in shaders.
 // "Unlit/Texture": main texture ("_MainTex", default white) times the vertex colour times

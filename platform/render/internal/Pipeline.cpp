@@ -268,7 +268,7 @@ void Pipeline::DrawOne(const DrawItem& item, const Target& target, const Matrix4
   raster_.Draw(target, ctx, def.fragment, material->blendState(),
                std::span<const Varyings>(varyings_.data(), n),
                std::span<const std::uint16_t>(mesh->indices.data() + sub.indexStart, sub.indexCount),
-               sub.topology);
+               sub.topology, def.discards);
 }
 
 }  // namespace platform::render_internal

@@ -182,12 +182,13 @@ inline bool Finite(double v) { return v - v == 0.0; }
 void Rasterizer::Draw(const Target& target, const DrawContext& ctx,
                       const Shader::FragmentFunction& fragment, BlendState blend,
                       std::span<const Varyings> vertices, std::span<const std::uint16_t> indices,
-                      MeshTopology topology) {
+                      MeshTopology topology, bool discards) {
   if (!target.pixels || target.width <= 0 || target.height <= 0) return;
   target_ = target;
   ctx_ = &ctx;
   fragment_ = &fragment;
   blend_ = blend;
+  discards_ = discards;
   if (colors_.size() < static_cast<std::size_t>(target.width))
     colors_.resize(static_cast<std::size_t>(target.width));
   if (screen_.size() < vertices.size()) screen_.resize(vertices.size());
@@ -337,7 +338,17 @@ void Rasterizer::Emit(int x, int y, int count, const float* at, const float* ste
   std::uint8_t* row = target_.pixels +
                       (static_cast<std::size_t>(y) * static_cast<std::size_t>(target_.width) +
                        static_cast<std::size_t>(x)) * 4;
-  BlendSpan(row, colors_.data(), count, blend_, target_.format);
+  if (!discards_) {
+    BlendSpan(row, colors_.data(), count, blend_, target_.format);
+    return;
+  }
+  // Blend the runs between discarded pixels.
+  int start = 0;
+  for (int i = 0; i <= count; ++i) {
+    if (i < count && !IsDiscardedFragment(colors_[static_cast<std::size_t>(i)])) continue;
+    if (i > start) BlendSpan(row + static_cast<std::size_t>(start) * 4, colors_.data() + start, i - start, blend_, target_.format);
+    start = i + 1;
+  }
 }
 
 // ---- clipping ----

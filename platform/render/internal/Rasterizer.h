@@ -35,10 +35,10 @@ void StoreColor(std::uint8_t* dst, const Color& c, RenderTextureFormat format);
 class Rasterizer {
  public:
   // Draws `count` indices from `indices` over the clip-space `vertices`; indices past the
-  // vertices are skipped.
+  // vertices are skipped. With `discards`, fragments the shader discarded are not blended.
   void Draw(const Target& target, const DrawContext& ctx, const Shader::FragmentFunction& fragment,
             BlendState blend, std::span<const Varyings> vertices,
-            std::span<const std::uint16_t> indices, MeshTopology topology);
+            std::span<const std::uint16_t> indices, MeshTopology topology, bool discards = false);
 
   static constexpr int kAttributes = 14;  // uv (2), colour (4), extra0 (4), extra1 (4)
   struct ScreenVertex {
@@ -58,6 +58,7 @@ class Rasterizer {
   const DrawContext* ctx_ = nullptr;
   const Shader::FragmentFunction* fragment_ = nullptr;
   BlendState blend_;
+  bool discards_ = false;
   std::vector<ScreenVertex> screen_;
   std::vector<Color> colors_;
 };
