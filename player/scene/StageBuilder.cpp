@@ -1,6 +1,9 @@
 #include "player/scene/StageBuilder.h"
 
 #include "player/nodes/AnchorNode.h"
+#include "player/nodes/AnimationNode.h"
+#include "player/nodes/SpineNode.h"
+#include "player/nodes/SpineSkinNode.h"
 #include "player/nodes/TextNode.h"
 #include "player/nodes/TransformNode.h"
 
@@ -63,6 +66,9 @@ Stage StageBuilder::Build(const StageSettings& settings) {
   types->AddComponent<Scene2DNodes::TransformNode>();
   types->AddComponent<Scene2DNodes::TextNode>();
   types->AddComponent<Scene2DNodes::AnchorNode>();
+  types->AddComponent<Scene2DNodes::SpineNode>();
+  types->AddComponent<Scene2DNodes::SpineSkinNode>();
+  types->AddComponent<Scene2DNodes::AnimationNode>();
   stage.nodeTypes = types;
 
   stage.platformComponent = top->AddComponent<Platform>();

@@ -4,6 +4,9 @@
 #include "player/model/MissingDescription.h"
 #include "player/model/NodeDescription.h"
 #include "player/model/nodes/AnchorNodeDescription.h"
+#include "player/model/nodes/AnimationNodeDescription.h"
+#include "player/model/nodes/SpineNodeDescription.h"
+#include "player/model/nodes/SpineSkinNodeDescription.h"
 #include "player/model/nodes/TextNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
 
@@ -17,6 +20,9 @@ void RegisterNodeDescriptionTypes() {
   r.Register<TransformNodeDescription>();
   r.Register<TextNodeDescription>();
   r.Register<AnchorNodeDescription>();
+  r.Register<SpineNodeDescription>();
+  r.Register<SpineSkinNodeDescription>();
+  r.Register<AnimationNodeDescription>();
 }
 
 }  // namespace Corvanta::Player::Scene2DNodes

@@ -15,5 +15,8 @@ inline constexpr char TransformNode[] = "Corvanta.Player.Scene2DNodes.TransformN
 inline constexpr char TextNode[] = "Corvanta.Player.Scene2DNodes.TextNode+Description";
 inline constexpr char TextAlignment[] = "Corvanta.Player.Scene2DNodes.TextNode+TextAlignment";  // chosen
 inline constexpr char AnchorNode[] = "Corvanta.Player.Scene2DNodes.AnchorNode+Description";
+inline constexpr char SpineNode[] = "Corvanta.Player.Scene2DNodes.SpineNode+Description";
+inline constexpr char SpineSkinNode[] = "Corvanta.Player.Scene2DNodes.SpineSkinNode+Description";
+inline constexpr char AnimationNode[] = "Corvanta.Player.Scene2DNodes.AnimationNode+Description";
 
 }  // namespace Corvanta::Player::Scene2DNodes::TypeNames

@@ -6,6 +6,7 @@
 #include "base/TypeRegistry.h"
 #include "player/model/MissingDescription.h"
 #include "player/model/nodes/AnchorNodeDescription.h"
+#include "player/model/nodes/AnimationNodeDescription.h"
 #include "player/model/nodes/TextNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
 
@@ -39,6 +40,9 @@ TEST_F(NodeDescriptionTypes, NodeDescriptions_StoredNamesAndMembers) {
       {"Corvanta.Player.Scene2DNodes.TransformNode+Description", "children,id,scale,x,y"},
       {"Corvanta.Player.Scene2DNodes.TextNode+Description", "a,alignment,b,fontSize,g,id,layer,r,text,variable"},
       {"Corvanta.Player.Scene2DNodes.AnchorNode+Description", "id,layer,scale,x,y"},
+      {"Corvanta.Player.Scene2DNodes.SpineNode+Description", "animation,atlasPath,id,layer,path,skin"},
+      {"Corvanta.Player.Scene2DNodes.SpineSkinNode+Description", "id,skin,spineID"},
+      {"Corvanta.Player.Scene2DNodes.AnimationNode+Description", "animation,id,loop,mix,speed,targetID,track,weight"},
   };
   for (const auto& row : rows) {
     const base::TypeInfo* t = base::TypeRegistry::Global().Find(row.name);
@@ -56,6 +60,12 @@ TEST_F(NodeDescriptionTypes, NodeDescriptions_Defaults) {
   EXPECT_FALSE(text.text || text.layer || text.variable);
   Scene2DNodes::AnchorNodeDescription anchor;
   EXPECT_EQ(anchor.scale, 1);
+  Scene2DNodes::AnimationNodeDescription track;
+  EXPECT_EQ(track.track, 0);
+  EXPECT_EQ(track.weight, 1);
+  EXPECT_EQ(track.speed, 1);
+  EXPECT_EQ(track.mix, 0);
+  EXPECT_TRUE(track.loop);
   Scene2DNodes::TransformNodeDescription group;
   EXPECT_EQ(group.scale, 1);
   EXPECT_FALSE(group.children);
