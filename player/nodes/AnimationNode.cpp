@@ -1,28 +1,18 @@
 #include "player/nodes/AnimationNode.h"
 
 #include "player/nodes/SpineNode.h"
-#include "player/nodes/TransformNodeInstance.h"
 
 namespace Corvanta::Player::Scene2DNodes {
 
 AnimationNodeInstance::AnimationNodeInstance(std::shared_ptr<const AnimationNodeDescription> description,
                                              TransformNodeInstance* parent)
-    : Node(description->id), description_(std::move(description)), root_(parent ? parent->Root() : nullptr) {
+    : SpineTargetNodeInstance(description->id, description->targetID, parent), description_(std::move(description)) {
   SetVisible(true);
 }
 
-SpineNodeInstance* AnimationNodeInstance::GetTarget() const {
-  return root_ ? dynamic_cast<SpineNodeInstance*>(root_->FindNode(description_->targetID)) : nullptr;
-}
-
-void AnimationNodeInstance::SetVisible(bool visible) {
-  if (visible == visible_) return;
-  visible_ = visible;
-  if (!visible) return;
-  if (SpineNodeInstance* target = GetTarget()) {
-    const AnimationNodeDescription& d = *description_;
-    target->PlayTrack(d.animation, d.track, d.weight, d.speed, d.mix, d.loop);
-  }
+void AnimationNodeInstance::OnShown(SpineNodeInstance& target) {
+  const AnimationNodeDescription& d = *description_;
+  target.PlayTrack(d.animation, d.track, d.weight, d.speed, d.mix, d.loop);
 }
 
 std::unique_ptr<Node> AnimationNode::Create(IAssetSource*, const NodeDescriptionPtr& description,

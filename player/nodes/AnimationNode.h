@@ -4,24 +4,20 @@
 // (hiding stops nothing). Several of them on different tracks layer animations on one skeleton.
 #include "player/model/nodes/AnimationNodeDescription.h"
 #include "player/nodes/NodeTypeComponent.h"
+#include "player/nodes/SpineTargetNodeInstance.h"
 
 namespace Corvanta::Player::Scene2DNodes {
 
-class SpineNodeInstance;
-class TransformNodeInstance;
-
-class AnimationNodeInstance : public Node {
+class AnimationNodeInstance : public SpineTargetNodeInstance {
  public:
   // Made visible at once, so the track starts when the description is applied.
   AnimationNodeInstance(std::shared_ptr<const AnimationNodeDescription> description, TransformNodeInstance* parent);
 
-  void SetVisible(bool visible) override;
-  SpineNodeInstance* GetTarget() const;
+ protected:
+  void OnShown(SpineNodeInstance& target) override;
 
  private:
   std::shared_ptr<const AnimationNodeDescription> description_;
-  TransformNodeInstance* root_ = nullptr;  // an ancestor: it owns this node
-  bool visible_ = false;
 };
 
 class AnimationNode : public NodeTypeComponent<AnimationNodeDescription> {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 #include "player/model/nodes/SpineNodeDescription.h"

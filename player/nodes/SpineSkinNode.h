@@ -3,25 +3,20 @@
 // same scene each time it becomes visible (hiding restores nothing).
 #include "player/model/nodes/SpineSkinNodeDescription.h"
 #include "player/nodes/NodeTypeComponent.h"
+#include "player/nodes/SpineTargetNodeInstance.h"
 
 namespace Corvanta::Player::Scene2DNodes {
 
-class SpineNodeInstance;
-class TransformNodeInstance;
-
-class SpineSkinNodeInstance : public Node {
+class SpineSkinNodeInstance : public SpineTargetNodeInstance {
  public:
   // Made visible at once, so the skin is set when the description is applied.
   SpineSkinNodeInstance(std::shared_ptr<const SpineSkinNodeDescription> description, TransformNodeInstance* parent);
 
-  void SetVisible(bool visible) override;
-  // The skeleton node named by spineID, looked up from the root on every call.
-  SpineNodeInstance* GetTarget() const;
+ protected:
+  void OnShown(SpineNodeInstance& target) override;
 
  private:
   std::shared_ptr<const SpineSkinNodeDescription> description_;
-  TransformNodeInstance* root_ = nullptr;  // an ancestor: it owns this node
-  bool visible_ = false;
 };
 
 class SpineSkinNode : public NodeTypeComponent<SpineSkinNodeDescription> {

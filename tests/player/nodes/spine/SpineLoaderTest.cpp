@@ -81,6 +81,10 @@ TEST_F(SpineLoaderTest, PagePathsComeFromPngLinesNextToTheAtlas) {
 
 TEST_F(SpineLoaderTest, LoadsThePageNextToTheAtlasAndNamesItByItsStem) {
   PutStick("a/b/", "hero.png");
+  // Written on another system: every line ends with a carriage return.
+  std::string crlf;
+  for (char c : Replace(SpineFixture("stick.atlas"), "stick.png", "hero.png")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  provider->files["a/b/stick.atlas"] = AsBytes(crlf);
   provider->files["a/b/hero.png"] = platform::EncodePng(*StickPage());
   auto loader = Load({"a/b/stick.json", "a/b/stick.atlas"});
   EXPECT_EQ(completions, 1);
