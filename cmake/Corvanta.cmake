@@ -34,6 +34,8 @@ find_package(benchmark REQUIRED)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# The engine's own video player decodes with FFmpeg's libraries.
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 find_package(nlohmann_json REQUIRED)
 # The sound-device output is optional; the headless mix needs nothing.
 set(CORVANTA_AUDIO_DEVICE_LIBS "")

@@ -1,0 +1,22 @@
+#include "platform/video/VideoAudioOutput.h"
+
+#include <utility>
+
+namespace platform {
+
+namespace {
+VideoAudioOutput::Factory& CurrentFactory() {
+  static VideoAudioOutput::Factory factory;
+  return factory;
+}
+}  // namespace
+
+void VideoAudioOutput::SetFactory(Factory factory) { CurrentFactory() = std::move(factory); }
+
+std::unique_ptr<VideoAudioOutput> VideoAudioOutput::Create() {
+  return CurrentFactory() ? CurrentFactory()() : nullptr;
+}
+
+void VideoAudioOutput::ResetFactory() { CurrentFactory() = {}; }
+
+}  // namespace platform
