@@ -1,7 +1,7 @@
 #pragma once
-// The app's video player front as the layers below start-up see it: one instance plays one
-// video into a texture. The implementation (with its back ends) lives in start-up code,
-// which installs a factory; until then Create gives null and video nodes show nothing.
+// The app's video player front as the layers above see it: one instance plays one video into
+// a texture. The implementation with its back ends (platform/video, NativeVideoPlayerFront)
+// installs a factory at start-up; until then Create gives null and video nodes show nothing.
 #include <functional>
 #include <memory>
 #include <string>

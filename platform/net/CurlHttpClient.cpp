@@ -151,6 +151,11 @@ struct CurlHttpClient::Transfer {
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
+    const std::size_t limit = t->request.maxBodyBytes;
+    if (limit > 0 && (n > limit || t->response.body.size() > limit - n)) {
+      t->policyError = "response body larger than " + std::to_string(limit) + " bytes";
+      return 0;  // curl ends the transfer
+    }
     t->response.body.insert(t->response.body.end(), reinterpret_cast<std::uint8_t*>(data),
                             reinterpret_cast<std::uint8_t*>(data) + n);
     return n;

@@ -47,6 +47,9 @@ struct HttpRequest {
   // Redirects repeat every header to the new address, wherever it is: requests that carry a
   // secret in a header turn this off, and a redirect is then simply the response.
   bool followRedirects = true;
+  // Largest response body taken; a longer one fails the request ("response body larger than
+  // N bytes"). 0: no limit.
+  std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {

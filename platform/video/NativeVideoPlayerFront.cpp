@@ -178,7 +178,7 @@ void NativeVideoPlayerFront::Finish(ReadyCallback onLoaded) {
   prepared_ = false;
   TheChoice().players.push_back(this);
   onLoaded_ = std::move(onLoaded);
-  GameObject* host = GameObject::Create("VideoPlayer");
+  GameObject* host = GameObject::Create("VideoPlayer").Get();
   host_ = host;
   host->AddComponent<NativeVideoPlayerBehaviour>()->player = this;
 }

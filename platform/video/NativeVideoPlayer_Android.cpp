@@ -44,11 +44,18 @@ void Unregister(NativeVideoPlayer_Android::Shared& shared) {
 
 // --- render-thread events ------------------------------------------------------------------
 
-void OnRenderCreate(int eventId) {
+// The state an event is for, with the render thread attached to the runtime; null when no
+// back end has that number (any more).
+std::shared_ptr<NativeVideoPlayer_Android::Shared> EventTarget(int eventId) {
   auto shared = Lookup(eventId);
+  if (shared && S().platform.runtime) S().platform.runtime->AttachCurrentThread();
+  return shared;
+}
+
+void OnRenderCreate(int eventId) {
+  auto shared = EventTarget(eventId);
   if (!shared) return;
   Statics& s = S();
-  if (s.platform.runtime) s.platform.runtime->AttachCurrentThread();
   std::lock_guard lock(shared->lock);
   if (shared->blit != 0 || !s.platform.blit) return;
   std::int32_t source = 0;
@@ -63,10 +70,9 @@ void OnRenderCreate(int eventId) {
 }
 
 void OnRenderUpdate(int eventId) {
-  auto shared = Lookup(eventId);
+  auto shared = EventTarget(eventId);
   if (!shared) return;
   Statics& s = S();
-  if (s.platform.runtime) s.platform.runtime->AttachCurrentThread();
   std::lock_guard lock(shared->lock);
   if (shared->blit == 0 || !s.platform.blit) return;
   bool latched = false;
@@ -79,10 +85,9 @@ void OnRenderUpdate(int eventId) {
 }
 
 void OnRenderRelease(int eventId) {
-  auto shared = Lookup(eventId);
+  auto shared = EventTarget(eventId);
   if (!shared) return;
   Statics& s = S();
-  if (s.platform.runtime) s.platform.runtime->AttachCurrentThread();
   Unregister(*shared);
   std::lock_guard lock(shared->lock);
   if (!shared->pendingRelease) return;

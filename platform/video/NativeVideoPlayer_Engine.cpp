@@ -87,11 +87,11 @@ bool NativeVideoPlayer_Engine::Load(const std::string& address, bool loop) {
   Release();
   state_ = std::make_shared<State>();
   state_->prepared = false;
-  GameObject* host = GameObject::Create("VideoPlayer");
+  GameObject* host = GameObject::Create("VideoPlayer").Get();
   host_ = host;
-  auto* player = host->AddComponent<VideoPlayer>();
+  VideoPlayer* player = host->AddComponent<VideoPlayer>().Get();
   videoPlayer_ = player;
-  auto* watcher = host->AddComponent<PrepareWatcher>();
+  PrepareWatcher* watcher = host->AddComponent<PrepareWatcher>().Get();
   std::weak_ptr<State> state = state_;
   Handle<VideoPlayer> playerHandle = player;
   watcher->completion = [state, playerHandle] {

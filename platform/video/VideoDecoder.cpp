@@ -63,17 +63,33 @@ int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**
 
 }  // namespace
 
-// Where the bytes come from: a file descriptor we opened, or a buffer in memory.
+// Where the bytes come from: a file descriptor we opened, or a buffer in memory, read at a
+// position that the library moves.
 struct VideoDecoder::Io {
+  explicit Io(std::int64_t s) : size(s) {}
   virtual ~Io() = default;
-  virtual int Read(std::uint8_t* out, int size) = 0;
-  virtual std::int64_t Seek(std::int64_t offset, int whence) = 0;
+  virtual int Read(std::uint8_t* out, int count) = 0;
+  std::int64_t Seek(std::int64_t offset, int whence) {
+    if (whence == AVSEEK_SIZE) return size;
+    std::int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+      case SEEK_SET: base = 0; break;
+      case SEEK_CUR: base = pos; break;
+      case SEEK_END: base = size; break;
+      default: return AVERROR(EINVAL);
+    }
+    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0) return AVERROR(EINVAL);
+    pos = base + offset;
+    return pos;
+  }
+  const std::int64_t size;
+  std::int64_t pos = 0;
 };
 
 namespace {
 
 struct FileIo final : VideoDecoder::Io {
-  explicit FileIo(int f, std::int64_t s) : fd(f), size(s) {}
+  FileIo(int f, std::int64_t s) : Io(s), fd(f) {}
   ~FileIo() override { ::close(fd); }
   int Read(std::uint8_t* out, int count) override {
     if (pos >= size) return AVERROR_EOF;
@@ -83,50 +99,20 @@ struct FileIo final : VideoDecoder::Io {
     pos += n;
     return static_cast<int>(n);
   }
-  std::int64_t Seek(std::int64_t offset, int whence) override {
-    if (whence == AVSEEK_SIZE) return size;
-    std::int64_t base = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-      case SEEK_SET: base = 0; break;
-      case SEEK_CUR: base = pos; break;
-      case SEEK_END: base = size; break;
-      default: return AVERROR(EINVAL);
-    }
-    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0) return AVERROR(EINVAL);
-    pos = base + offset;
-    return pos;
-  }
   int fd;
-  std::int64_t size;
-  std::int64_t pos = 0;
 };
 
 struct MemoryIo final : VideoDecoder::Io {
-  explicit MemoryIo(std::shared_ptr<const base::Bytes> b) : bytes(std::move(b)) {}
+  explicit MemoryIo(std::shared_ptr<const base::Bytes> b)
+      : Io(static_cast<std::int64_t>(b->size())), bytes(std::move(b)) {}
   int Read(std::uint8_t* out, int count) override {
-    const auto size = static_cast<std::int64_t>(bytes->size());
     if (pos >= size) return AVERROR_EOF;
     const auto n = static_cast<int>(std::min<std::int64_t>(count, size - pos));
     std::memcpy(out, bytes->data() + pos, static_cast<std::size_t>(n));
     pos += n;
     return n;
   }
-  std::int64_t Seek(std::int64_t offset, int whence) override {
-    const auto size = static_cast<std::int64_t>(bytes->size());
-    if (whence == AVSEEK_SIZE) return size;
-    std::int64_t base = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-      case SEEK_SET: base = 0; break;
-      case SEEK_CUR: base = pos; break;
-      case SEEK_END: base = size; break;
-      default: return AVERROR(EINVAL);
-    }
-    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0) return AVERROR(EINVAL);
-    pos = base + offset;
-    return pos;
-  }
   std::shared_ptr<const base::Bytes> bytes;
-  std::int64_t pos = 0;
 };
 
 int ReadPacket(void* opaque, std::uint8_t* buf, int size) {

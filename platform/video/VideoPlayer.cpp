@@ -253,6 +253,7 @@ void VideoPlayer::Prepare() {
   }
   HttpRequest request;
   request.url = url;
+  request.maxBodyBytes = kMaxDownloadBytes;
   std::weak_ptr<bool> alive = alive_;
   const std::string address = url;
   request_ = HttpClient::Shared().Send(std::move(request), [this, alive, address](HttpResponse r) {
@@ -260,8 +261,6 @@ void VideoPlayer::Prepare() {
     request_ = 0;
     if (!r.Succeeded()) {
       Fail("cannot download " + address + ": " + r.ErrorText());
-    } else if (r.body.size() > kMaxDownloadBytes) {
-      Fail("video too large: " + address);
     } else {
       StartWorker({}, std::make_shared<const base::Bytes>(std::move(r.body)));
     }
@@ -389,6 +388,7 @@ void VideoPlayer::Present() {
       ++presented_;
       lock.lock();
       w.pool.push_back(std::move(due->pixels));
+      continue;  // pictures that came during the copy may be due as well
     }
     if (!w.queue.empty() || w.ended) return;
     if (w.changed.wait_until(lock, deadline) == std::cv_status::timeout && w.queue.empty() &&

@@ -126,6 +126,30 @@ TEST(Http_Client, PostBodyAndServerErrorStatus) {
   EXPECT_EQ(std::string(e->body.begin(), e->body.end()), "broken");
 }
 
+TEST(Http_Client, BodyOverTheRequestsLimitFailsTheRequest) {
+  TestHttpServer server;
+  server.server().Get("/big", [](const httplib::Request&, httplib::Response& s) {
+    s.set_content(std::string(200000, 'b'), "application/octet-stream");
+  });
+  ASSERT_GT(server.Start(), 0);
+  CurlHttpClient client(ShortTimeouts());
+  HttpRequest req;
+  req.url = server.Url("/big");
+  for (const std::size_t limit : {std::size_t{200000}, std::size_t{199999}, std::size_t{10}}) {
+    SCOPED_TRACE(limit);
+    req.maxBodyBytes = limit;
+    const auto r = RoundTrip(client, req);
+    ASSERT_TRUE(r);
+    if (limit >= 200000) {
+      EXPECT_TRUE(r->Succeeded()) << r->ErrorText();
+      EXPECT_EQ(r->body.size(), 200000u);
+    } else {
+      EXPECT_FALSE(r->Succeeded());
+      EXPECT_EQ(r->error, "response body larger than " + std::to_string(limit) + " bytes");
+    }
+  }
+}
+
 TEST(Http_Client, SlowConnectionRefusedAndUnansweredRequestFail) {
   CurlHttpClient client(ShortTimeouts());
   HttpRequest refused;

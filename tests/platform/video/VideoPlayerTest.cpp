@@ -61,7 +61,7 @@ class VideoPlayerTest : public platform::testing::PlatformTest {
   }
 
   VideoPlayer* MakePlayer(const std::string& url, bool loop = false) {
-    auto* player = GameObject::Create("video")->AddComponent<VideoPlayer>();
+    VideoPlayer* player = GameObject::Create("video")->AddComponent<VideoPlayer>().Get();
     player->playOnAwake = false;
     player->url = url;
     player->isLooping = loop;
@@ -226,7 +226,8 @@ TEST_F(VideoPlayerTest, DestroyedWhileDecodingStopsItsThread) {
   VideoPlayer* p = MakePlayer(ClipPath("count-1280x720.mp4"), true);
   p->Play();
   Frames(2, 0.1f);
+  const platform::ObjectId id = p->id();
   platform::Destroy(&p->gameObject());
   Frames(1);
-  EXPECT_EQ(platform::Object::Find(p->id()), nullptr);
+  EXPECT_EQ(platform::Object::Find(id), nullptr);
 }
