@@ -140,6 +140,20 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string clipName, int chan
   return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromFrameSource(std::string clipName, int channels,
+                                                      int frequency, std::int64_t samples,
+                                                      std::shared_ptr<AudioFrameSource> source) {
+  if (channels < 1 || frequency < 1 || !source) return nullptr;
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name = std::move(clipName);
+  clip->channels_ = channels;
+  clip->frequency_ = frequency;
+  clip->samples_ = std::max<std::int64_t>(samples, 0);
+  clip->streamed_ = true;
+  clip->frameSource_ = std::move(source);
+  return clip;
+}
+
 AudioClip::~AudioClip() = default;
 
 float AudioClip::Length() const {
@@ -149,6 +163,11 @@ float AudioClip::Length() const {
 
 std::int64_t AudioClip::ReadFrames(float* out, std::int64_t frames) {
   if (destroyed_ || frames <= 0) return 0;
+  if (frameSource_) {
+    const std::int64_t got = std::clamp<std::int64_t>(frameSource_->ReadFrames(out, frames), 0, frames);
+    position_ += got;
+    return got;
+  }
   if (streamed_) {
     if (!decoder_) return 0;
     const sf_count_t got = sf_readf_float(decoder_->file, out, frames);
@@ -166,6 +185,11 @@ std::int64_t AudioClip::ReadFrames(float* out, std::int64_t frames) {
 
 bool AudioClip::SeekFrame(std::int64_t frame) {
   if (destroyed_ || frame < 0) return false;
+  if (frameSource_) {
+    if (!frameSource_->SeekFrame(frame)) return false;
+    position_ = frame;
+    return true;
+  }
   if (streamed_) {
     if (!decoder_ || sf_seek(decoder_->file, frame, SEEK_SET) < 0) return false;
     position_ = frame;
@@ -178,6 +202,7 @@ bool AudioClip::SeekFrame(std::int64_t frame) {
 
 void AudioClip::Destroy() {
   decoder_.reset();
+  frameSource_.reset();
   std::vector<float>().swap(data_);
   samples_ = 0;
   position_ = 0;

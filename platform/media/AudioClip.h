@@ -13,6 +13,16 @@ namespace platform {
 
 enum class AudioType { Unknown, OggVorbis, Wav, Aiff, Mpeg };
 
+// Frames that another part of the program produces while the clip plays (a video's sound):
+// read in order, interleaved floats. A seek says which frame the reader wants next; a source
+// may drop frames to get there, or simply go on from where it is.
+class AudioFrameSource {
+ public:
+  virtual ~AudioFrameSource() = default;
+  virtual std::int64_t ReadFrames(float* out, std::int64_t frames) = 0;
+  virtual bool SeekFrame(std::int64_t frame) = 0;
+};
+
 const char* AudioTypeName(AudioType type);
 
 class AudioClip {
@@ -29,6 +39,11 @@ class AudioClip {
   // A clip over PCM the caller already has (interleaved floats).
   static std::shared_ptr<AudioClip> FromSamples(std::string name, int channels, int frequency,
                                                 std::vector<float> samples);
+  // A streamed clip of `samples` frames read from `source` as it plays. Null for a channel
+  // count or rate below 1 or without a source.
+  static std::shared_ptr<AudioClip> FromFrameSource(std::string name, int channels, int frequency,
+                                                    std::int64_t samples,
+                                                    std::shared_ptr<AudioFrameSource> source);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
@@ -74,6 +89,7 @@ class AudioClip {
   std::vector<float> data_;
   std::int64_t position_ = 0;
   std::unique_ptr<Decoder> decoder_;
+  std::shared_ptr<AudioFrameSource> frameSource_;
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/video/VideoSoundOutput.h"
+
 namespace platform {
 
 namespace {
@@ -14,7 +16,7 @@ VideoAudioOutput::Factory& CurrentFactory() {
 void VideoAudioOutput::SetFactory(Factory factory) { CurrentFactory() = std::move(factory); }
 
 std::unique_ptr<VideoAudioOutput> VideoAudioOutput::Create() {
-  return CurrentFactory() ? CurrentFactory()() : nullptr;
+  return CurrentFactory() ? CurrentFactory()() : std::make_unique<VideoSoundOutput>();
 }
 
 void VideoAudioOutput::ResetFactory() { CurrentFactory() = {}; }

@@ -3,7 +3,8 @@
 // interleaved stereo floats at 48 kHz in playing order; the main thread starts, pauses and
 // clears the output and sets its volume. Implementations must take Push from another thread.
 //
-// The process has one factory for these outputs; without one a video's sound is dropped.
+// The process has one factory for these outputs; by default a video's sound goes to the audio
+// engine (VideoSoundOutput).
 #include <functional>
 #include <memory>
 #include <span>
@@ -25,10 +26,11 @@ class VideoAudioOutput {
   virtual void SetVolume(float volume) = 0;
 
   using Factory = std::function<std::unique_ptr<VideoAudioOutput>()>;
-  // Replaces the factory; an empty one means no sound.
+  // Replaces the factory; one that gives null means no sound.
   static void SetFactory(Factory factory);
-  // A new output from the factory, or null.
+  // A new output from the factory (main thread), or null.
   static std::unique_ptr<VideoAudioOutput> Create();
+  // Back to the audio engine.
   static void ResetFactory();
 };
 

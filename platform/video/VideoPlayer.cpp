@@ -27,6 +27,8 @@ constexpr std::size_t kQueuedPictures = 3;
 // A picture counts as due this much before its time, so that a clock summed from float
 // steps (1/25 s is a little less than 0.04 as a float) does not show it one frame late.
 constexpr double kDueSlack = 0.0005;
+// Sound kept for the output while the clip is being prepared: two seconds of stereo.
+constexpr std::size_t kMaxPendingSound = 2 * 48000 * 2;
 
 bool IsWebAddress(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -57,7 +59,10 @@ struct VideoPlayer::Worker {
 
   std::string path;
   std::shared_ptr<const base::Bytes> bytes;
+  // Set once by the main thread (under `mutex`, with audioAttached); used by the thread after.
   std::unique_ptr<VideoAudioOutput> audio;
+  bool audioAttached = false;
+  std::vector<float> pendingSound;
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -146,13 +151,19 @@ bool VideoPlayer::Worker::DecodePicture(VideoDecoder& decoder, std::uint64_t myS
   for (;;) {
     const VideoDecoder::Result r = decoder.Next();
     if (r == VideoDecoder::Result::Sound) {
-      if (audio) {
-        {
-          std::lock_guard lock(mutex);
-          if (stop || seekPending || serial != mySerial) return false;
+      {
+        std::lock_guard lock(mutex);
+        if (stop || seekPending || serial != mySerial) return false;
+        if (!audioAttached) {
+          // Sound decoded before the output exists (preparation) waits for it.
+          const auto& block = decoder.Sound();
+          if (pendingSound.size() + block.size() <= kMaxPendingSound) {
+            pendingSound.insert(pendingSound.end(), block.begin(), block.end());
+          }
+          continue;
         }
-        audio->Push(decoder.Sound());
       }
+      if (audio) audio->Push(decoder.Sound());
       continue;
     }
     if (r == VideoDecoder::Result::Picture) {
@@ -272,13 +283,6 @@ void VideoPlayer::StartWorker(std::string path, std::shared_ptr<const base::Byte
   worker_->path = std::move(path);
   worker_->bytes = std::move(bytes);
   worker_->looping = isLooping;
-  if (audioOutputMode == VideoAudioOutputMode::Direct) {
-    worker_->audio = VideoAudioOutput::Create();
-    if (worker_->audio) {
-      worker_->audio->SetVolume(volumes_[0]);
-      worker_->audio->SetPlaying(false);
-    }
-  }
   worker_->thread = std::thread([w = worker_.get()] { w->Run(); });
 }
 
@@ -343,6 +347,7 @@ void VideoPlayer::FinishPrepare() {
   texture_ = std::make_shared<Texture>(worker_->width, worker_->height, "VideoTexture");
   texture_->wrapMode = TextureWrapMode::Clamp;
   clock_ = 0;
+  AttachSound();
   Present();
   if (playWhenPrepared_) {
     playWhenPrepared_ = false;
@@ -357,6 +362,23 @@ void VideoPlayer::FinishPrepare() {
       base::LogError(std::string("VideoPlayer: prepared handler failed: ") + e.what());
     }
   }
+}
+
+// The sound output is made once the clip is known to have sound; what was decoded meanwhile
+// goes to it first.
+void VideoPlayer::AttachSound() {
+  Worker& w = *worker_;
+  std::unique_ptr<VideoAudioOutput> output;
+  if (audioOutputMode == VideoAudioOutputMode::Direct && w.hasSound) output = VideoAudioOutput::Create();
+  if (output) {
+    output->SetVolume(volumes_[0]);
+    output->SetPlaying(false);
+  }
+  std::lock_guard lock(w.mutex);
+  if (output && !w.pendingSound.empty()) output->Push(w.pendingSound);
+  w.pendingSound = {};
+  w.audio = std::move(output);
+  w.audioAttached = true;
 }
 
 // --- presenting ----------------------------------------------------------------------------

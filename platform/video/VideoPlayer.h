@@ -102,6 +102,7 @@ class VideoPlayer final : public Component {
   void Fail(const std::string& message);
   void ReportError(const std::string& message);
   void FinishPrepare();
+  void AttachSound();
   void Present();
 
   std::unique_ptr<Worker> worker_;

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
 #include "base/Log.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/GameObject.h"
 #include "platform/io/FileSystem.h"
 #include "platform/net/HttpClient.h"
 #include "platform/video/VideoAudioOutput.h"
+#include "platform/video/VideoSoundOutput.h"
 #include "support/HttpTestServer.h"
 #include "support/PlatformTestSupport.h"
 #include "support/VideoFixtures.h"
@@ -29,6 +33,7 @@ struct SoundLog {
   float volume = -1;
   bool playing = false;
   int clears = 0;
+  int made = 0;
 };
 
 class RecordingOutput final : public platform::VideoAudioOutput {
@@ -52,7 +57,10 @@ class VideoPlayerTest : public platform::testing::PlatformTest {
     PlatformTest::SetUp();
     sound = std::make_shared<SoundLog>();
     platform::VideoAudioOutput::SetFactory(
-        [s = sound] { return std::make_unique<RecordingOutput>(s); });
+        [s = sound] {
+          ++s->made;
+          return std::make_unique<RecordingOutput>(s);
+        });
   }
   void TearDown() override {
     platform::VideoAudioOutput::ResetFactory();
@@ -177,11 +185,12 @@ TEST_F(VideoPlayerTest, SoundReachesItsOutputWithTheTrackVolumeAndFollowsPlay) {
   EXPECT_FALSE(sound->playing);
   EXPECT_EQ(sound->clears, 1);
 
-  // No sound track: no output is used.
+  // No sound track: no output is made.
   VideoPlayer* silent = MakePlayer(ClipPath("bars-1280x718.mp4"));
   silent->Prepare();
   Frames(1);
   EXPECT_EQ(silent->audioTrackCount(), 0);
+  EXPECT_EQ(sound->made, 1);
 }
 
 TEST_F(VideoPlayerTest, ErrorsComeFromTheFrameLoopOnceAndLeaveItUnprepared) {
@@ -230,4 +239,74 @@ TEST_F(VideoPlayerTest, DestroyedWhileDecodingStopsItsThread) {
   platform::Destroy(&p->gameObject());
   Frames(1);
   EXPECT_EQ(platform::Object::Find(id), nullptr);
+}
+
+namespace {
+
+// Keeps every block the audio engine mixes.
+struct CaptureOutput final : platform::AudioOutput {
+  std::vector<float> samples;
+  void Write(std::span<const float> block) override {
+    samples.insert(samples.end(), block.begin(), block.end());
+  }
+  double Rms(std::size_t fromFrame, std::size_t toFrame) const {
+    double sum = 0;
+    for (std::size_t i = fromFrame * 2; i < toFrame * 2 && i < samples.size(); ++i) {
+      sum += double(samples[i]) * samples[i];
+    }
+    return std::sqrt(sum / double((toFrame - fromFrame) * 2));
+  }
+};
+
+}  // namespace
+
+// The default output: the clip's 440 Hz sine comes out of the audio engine at the track's
+// volume, and stops while the video is paused. The clip's sound measures -24.11 dB RMS with
+// ffmpeg's astats filter (amplitude 1/8, made stereo at -3 dB a side).
+TEST_F(VideoPlayerTest, SoundPlaysThroughTheAudioEngineByDefault) {
+  platform::VideoAudioOutput::ResetFactory();
+  auto capture = std::make_shared<CaptureOutput>();
+  platform::AudioEngine::Shared().SetOutput(capture);
+  VideoPlayer* p = MakePlayer(ClipPath("count-1280x720.mp4"));
+  p->SetDirectAudioVolume(0, 0.5f);
+  p->Play();
+  Frames(1, 0.1f);  // prepared: playing from the next frame's mix on
+  capture->samples.clear();
+  Frames(10, 0.1f);
+  ASSERT_EQ(capture->samples.size(), 2u * 48000);
+  const double expected = std::pow(10.0, -24.11 / 20.0) * 0.5;
+  // After the first frame (the decoder is ahead from then on), within 0.5 dB.
+  EXPECT_NEAR(capture->Rms(4800, 48000), expected, expected * 0.06);
+  p->Pause();
+  capture->samples.clear();
+  Frames(3, 0.1f);
+  EXPECT_EQ(capture->Rms(0, 3 * 4800), 0.0);
+  p->Play();
+  capture->samples.clear();
+  Frames(3, 0.1f);
+  EXPECT_NEAR(capture->Rms(0, 3 * 4800), expected, expected * 0.06);
+  platform::AudioEngine::ResetShared();
+}
+
+// A mix that ran ahead of the decoder played silence: the feed drops as many frames, so what
+// plays next is the sound of that moment. A restart from 0 goes on with what is there.
+TEST(VideoSound_Feed, SeeksForwardDropAndBackwardGoesOn) {
+  platform::VideoSoundFeed feed;
+  std::vector<float> block;
+  for (int i = 0; i < 100; ++i) block.insert(block.end(), {float(i), -float(i)});
+  feed.Push(block);
+  std::vector<float> out(2 * 100);
+  EXPECT_EQ(feed.ReadFrames(out.data(), 50), 50);
+  EXPECT_EQ(out[98], 49.0f);
+  EXPECT_TRUE(feed.SeekFrame(80));
+  EXPECT_EQ(feed.ReadFrames(out.data(), 100), 20);
+  EXPECT_EQ(out[0], 80.0f);
+  EXPECT_EQ(out[1], -80.0f);
+  feed.Push(std::span<const float>(block).first(20));
+  EXPECT_TRUE(feed.SeekFrame(0));
+  EXPECT_EQ(feed.ReadFrames(out.data(), 100), 10);
+  EXPECT_EQ(out[0], 0.0f);
+  feed.Push(block);
+  feed.Clear();
+  EXPECT_EQ(feed.BufferedFrames(), 0);
 }
