@@ -131,6 +131,10 @@ def make_images():
     rows = [bytes(c for x in range(8) for c in ((255, 255, 0) if (x + y) % 2 else (0, 0, 255)))
             for y in range(8)]
     write("images/rgb-8x8.png", png_bytes(8, 8, rows, color_type=2))
+    # 8 x 8 opaque orange with a transparent 4 x 4 hole at columns and rows 2 to 5.
+    rows = [bytes(c for x in range(8) for c in ((0, 0, 0, 0) if 2 <= x <= 5 and 2 <= y <= 5 else (255, 128, 0, 255)))
+            for y in range(8)]
+    write("images/hole-8x8.png", png_bytes(8, 8, rows))
 
     # JPEG: top half red, bottom half blue, so the row order shows through the compression.
     def halves(x, y, height):

@@ -495,6 +495,27 @@ def scene_tree():
         ("width", 1920)])
 
 
+def scene_nodes():
+    """One description of each picture and structure node kind, most of them sparse: members
+    that are absent keep their defaults when read."""
+    image = Obj(NODES + "ImageNode+Description", [("id", "pic"), ("layer", "front"), ("path", "bg.png")])
+    scroll = Obj(NODES + "ImageScrollNode+Description", [("blendMode", 6), ("id", "sky"), ("speedx", 0.5)])
+    frame = NODES + "SequenceNode+Frame"
+    sequence = Obj(NODES + "SequenceNode+Description", [
+        ("frames", [Obj(frame, [("delay", 0.25), ("node", image)]),
+                    Obj(frame, [("delay", 0.5), ("node", None)])]),
+        ("id", "flip"), ("loop", 0)])
+    variants = Obj(NODES + "VariantsNode+Description", [
+        ("id", "mood"), ("name", "feeling"), ("values", Dict([("happy", image), ("sad", scroll)]))])
+    breath = Obj(NODES + "Legacy.BreathNode+Description", [
+        ("heightmap", "h.png"), ("id", "breathe"), ("target", "pic"), ("weightRX", 2.0)])
+    alpha = Obj(NODES + "Legacy.CameraAlphaNode+Description", [
+        ("id", "fade"), ("scaleTo", 2.0), ("targets", ["pic", "sky"])])
+    return Obj("Corvanta.Player.Drama.Scene2DData", [
+        ("descriptions", [image, scroll, sequence, variants, breath, alpha]),
+        ("height", 1080), ("width", 1920)])
+
+
 def fixtures():
     """name -> image bytes."""
     f = {}
@@ -547,6 +568,7 @@ def fixtures():
     f["int_dictionary.tbsd"] = image(body(Dict([(1, "one"), (2, "two")])))
     f["null_root.tbsd"] = image(body(None))
     f["scene_tree.tbsd"] = image(body(scene_tree()))
+    f["scene_nodes.tbsd"] = image(body(scene_nodes()))
     return f
 
 

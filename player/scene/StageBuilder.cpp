@@ -2,10 +2,17 @@
 
 #include "player/nodes/AnchorNode.h"
 #include "player/nodes/AnimationNode.h"
+#include "player/nodes/BreathNode.h"
+#include "player/nodes/CameraAlphaNode.h"
+#include "player/nodes/ImageNode.h"
+#include "player/nodes/ImageScrollNode.h"
+#include "player/nodes/ImageShaders.h"
+#include "player/nodes/SequenceNode.h"
 #include "player/nodes/SpineNode.h"
 #include "player/nodes/SpineSkinNode.h"
 #include "player/nodes/TextNode.h"
 #include "player/nodes/TransformNode.h"
+#include "player/nodes/VariantsNode.h"
 
 namespace Corvanta::Player::Scene2D {
 
@@ -69,6 +76,18 @@ Stage StageBuilder::Build(const StageSettings& settings) {
   types->AddComponent<Scene2DNodes::SpineNode>();
   types->AddComponent<Scene2DNodes::SpineSkinNode>();
   types->AddComponent<Scene2DNodes::AnimationNode>();
+  Scene2DNodes::RegisterImageShaders();
+  Scene2DNodes::ImageNode* image = types->AddComponent<Scene2DNodes::ImageNode>();
+  image->_shader = platform::Shader::Find(Scene2DNodes::kSpriteShader);
+  image->_blendZOffset = 0.001f;
+  Scene2DNodes::ImageScrollNode* scroll = types->AddComponent<Scene2DNodes::ImageScrollNode>();
+  scroll->_shader = platform::Shader::Find(Scene2DNodes::kImageScrollShader);
+  scroll->_imageNode = image;
+  types->AddComponent<Scene2DNodes::SequenceNode>();
+  types->AddComponent<Scene2DNodes::VariantsNode>();
+  Scene2DNodes::Legacy::BreathNode* breath = types->AddComponent<Scene2DNodes::Legacy::BreathNode>();
+  breath->_shader = platform::Shader::Find(Scene2DNodes::kBreathShader);
+  types->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
   stage.nodeTypes = types;
 
   stage.platformComponent = top->AddComponent<Platform>();

@@ -5,10 +5,14 @@
 #include "player/model/NodeDescription.h"
 #include "player/model/nodes/AnchorNodeDescription.h"
 #include "player/model/nodes/AnimationNodeDescription.h"
+#include "player/model/nodes/ImageNodeDescription.h"
+#include "player/model/nodes/LegacyNodeDescriptions.h"
+#include "player/model/nodes/SequenceNodeDescription.h"
 #include "player/model/nodes/SpineNodeDescription.h"
 #include "player/model/nodes/SpineSkinNodeDescription.h"
 #include "player/model/nodes/TextNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
+#include "player/model/nodes/VariantsNodeDescription.h"
 
 namespace Corvanta::Player::Scene2DNodes {
 
@@ -23,6 +27,13 @@ void RegisterNodeDescriptionTypes() {
   r.Register<SpineNodeDescription>();
   r.Register<SpineSkinNodeDescription>();
   r.Register<AnimationNodeDescription>();
+  r.Register<ImageNodeDescription>();
+  r.Register<ImageScrollNodeDescription>();
+  r.Register<SequenceFrame>();
+  r.Register<SequenceNodeDescription>();
+  r.Register<VariantsNodeDescription>();
+  r.Register<Legacy::BreathNodeDescription>();
+  r.Register<Legacy::CameraAlphaNodeDescription>();
 }
 
 }  // namespace Corvanta::Player::Scene2DNodes

@@ -18,5 +18,15 @@ inline constexpr char AnchorNode[] = "Corvanta.Player.Scene2DNodes.AnchorNode+De
 inline constexpr char SpineNode[] = "Corvanta.Player.Scene2DNodes.SpineNode+Description";
 inline constexpr char SpineSkinNode[] = "Corvanta.Player.Scene2DNodes.SpineSkinNode+Description";
 inline constexpr char AnimationNode[] = "Corvanta.Player.Scene2DNodes.AnimationNode+Description";
+inline constexpr char ImageNode[] = "Corvanta.Player.Scene2DNodes.ImageNode+Description";
+inline constexpr char BlendMode[] = "Corvanta.Player.Scene2DNodes.ImageNode+BlendMode";  // chosen
+inline constexpr char ImageScrollNode[] = "Corvanta.Player.Scene2DNodes.ImageScrollNode+Description";
+inline constexpr char SequenceNode[] = "Corvanta.Player.Scene2DNodes.SequenceNode+Description";
+inline constexpr char SequenceFrame[] = "Corvanta.Player.Scene2DNodes.SequenceNode+Frame";  // chosen
+inline constexpr char VariantsNode[] = "Corvanta.Player.Scene2DNodes.VariantsNode+Description";
+
+// Legacy node types (namespace Corvanta.Player.Scene2DNodes.Legacy).
+inline constexpr char BreathNode[] = "Corvanta.Player.Scene2DNodes.Legacy.BreathNode+Description";
+inline constexpr char CameraAlphaNode[] = "Corvanta.Player.Scene2DNodes.Legacy.CameraAlphaNode+Description";
 
 }  // namespace Corvanta::Player::Scene2DNodes::TypeNames

@@ -7,8 +7,12 @@
 #include "player/model/MissingDescription.h"
 #include "player/model/nodes/AnchorNodeDescription.h"
 #include "player/model/nodes/AnimationNodeDescription.h"
+#include "player/model/nodes/ImageNodeDescription.h"
+#include "player/model/nodes/LegacyNodeDescriptions.h"
+#include "player/model/nodes/SequenceNodeDescription.h"
 #include "player/model/nodes/TextNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
+#include "player/model/nodes/VariantsNodeDescription.h"
 
 namespace {
 
@@ -43,6 +47,17 @@ TEST_F(NodeDescriptionTypes, NodeDescriptions_StoredNamesAndMembers) {
       {"Corvanta.Player.Scene2DNodes.SpineNode+Description", "animation,atlasPath,id,layer,path,skin"},
       {"Corvanta.Player.Scene2DNodes.SpineSkinNode+Description", "id,skin,spineID"},
       {"Corvanta.Player.Scene2DNodes.AnimationNode+Description", "animation,id,loop,mix,speed,targetID,track,weight"},
+      {"Corvanta.Player.Scene2DNodes.ImageNode+Description", "a,b,blendMode,g,h,id,layer,path,r,w,x,y"},
+      {"Corvanta.Player.Scene2DNodes.ImageScrollNode+Description",
+       "a,b,blendMode,g,h,id,layer,path,perspx,perspy,r,scalex,scaley,speedx,speedy,w,x,y"},
+      {"Corvanta.Player.Scene2DNodes.SequenceNode+Description", "frames,id,loop"},
+      {"Corvanta.Player.Scene2DNodes.SequenceNode+Frame", "delay,node"},
+      {"Corvanta.Player.Scene2DNodes.VariantsNode+Description", "id,name,values"},
+      {"Corvanta.Player.Scene2DNodes.Legacy.BreathNode+Description",
+       "heightmap,id,speedA,speedB,speedG,speedR,target,weightAX,weightAY,weightBX,weightBY,weightGX,weightGY,"
+       "weightRX,weightRY"},
+      {"Corvanta.Player.Scene2DNodes.Legacy.CameraAlphaNode+Description",
+       "id,scaleAlphaFrom,scaleAlphaTo,scaleFrom,scaleTo,targets"},
   };
   for (const auto& row : rows) {
     const base::TypeInfo* t = base::TypeRegistry::Global().Find(row.name);
@@ -75,6 +90,20 @@ TEST_F(NodeDescriptionTypes, NodeDescriptions_Defaults) {
   // A fresh description gets a GUID; a missing one keeps the id it stands in for.
   EXPECT_EQ(base::OrEmpty(group.id).size(), 36u);
   EXPECT_EQ(Scene2D::MissingDescription("bg").id, "bg");
+  Scene2DNodes::ImageNodeDescription image;
+  EXPECT_EQ(image.r + image.g + image.b + image.a, 4);
+  EXPECT_EQ(image.blendMode, Scene2DNodes::BlendMode::Normal);
+  Scene2DNodes::ImageScrollNodeDescription scroll;
+  EXPECT_EQ(scroll.scalex * scroll.scaley, 1);
+  Scene2DNodes::SequenceNodeDescription sequence;
+  EXPECT_TRUE(sequence.loop);
+  ASSERT_TRUE(sequence.frames);
+  EXPECT_TRUE(sequence.frames->empty());
+  Scene2DNodes::VariantsNodeDescription variants;
+  ASSERT_TRUE(variants.values);
+  Scene2DNodes::Legacy::BreathNodeDescription breath;
+  EXPECT_EQ(breath.speedR + breath.speedG + breath.speedB + breath.speedA, 4);
+  EXPECT_EQ(breath.weightRX, 0);
 }
 
 }  // namespace

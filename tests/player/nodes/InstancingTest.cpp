@@ -7,6 +7,10 @@
 #include "player/data/AssetCache.h"
 #include "player/data/DramaDataLoader.h"
 #include "player/model/nodes/AnchorNodeDescription.h"
+#include "player/model/nodes/ImageNodeDescription.h"
+#include "player/model/nodes/LegacyNodeDescriptions.h"
+#include "player/model/nodes/SequenceNodeDescription.h"
+#include "player/model/nodes/VariantsNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
 #include "player/nodes/AnchorNode.h"
 #include "player/nodes/NodeInstancing.h"
@@ -197,6 +201,45 @@ TEST_F(Instancing, Instancing_ACyclicTreeIsCutAtTheDepthLimit) {
   NodeInstancing::PreloadDescription(nullptr, &wanted, loop, {});
   EXPECT_EQ(capture.Count("nested deeper than 1000"), 2);
   loop->children->clear();  // break the cycle so the description can be freed
+}
+
+TEST_F(Instancing, NodeDescriptions_ReadFromSceneDataWithTheirDefaults) {
+  const base::Bytes bytes = Corvanta::Tests::ReadFixture("scene_nodes.tbsd");
+  auto scene = DramaDataLoader::LoadScene2DData(base::ByteSpan(bytes));
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->descriptions->size(), 6u);
+  const auto& list = *scene->descriptions;
+  auto* image = dynamic_cast<ImageNodeDescription*>(list[0].get());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->path, "bg.png");
+  EXPECT_EQ(image->r + image->g + image->b + image->a, 4);  // absent: the defaults
+  EXPECT_EQ(image->w, 0);
+  auto* scroll = dynamic_cast<ImageScrollNodeDescription*>(list[1].get());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->blendMode, BlendMode::Screen);
+  EXPECT_EQ(scroll->speedx, 0.5f);
+  EXPECT_EQ(scroll->scalex, 1);
+  auto* sequence = dynamic_cast<SequenceNodeDescription*>(list[2].get());
+  ASSERT_NE(sequence, nullptr);
+  EXPECT_FALSE(sequence->loop);
+  ASSERT_EQ(sequence->frames->size(), 2u);
+  EXPECT_EQ((*sequence->frames)[0]->delay, 0.25f);
+  EXPECT_NE(dynamic_cast<ImageNodeDescription*>((*sequence->frames)[0]->node.get()), nullptr);
+  EXPECT_EQ((*sequence->frames)[1]->node, nullptr);
+  auto* variants = dynamic_cast<VariantsNodeDescription*>(list[3].get());
+  ASSERT_NE(variants, nullptr);
+  EXPECT_EQ(variants->name, "feeling");
+  ASSERT_EQ(variants->values->size(), 2u);
+  EXPECT_NE(dynamic_cast<ImageScrollNodeDescription*>(variants->values->Find("sad")->get()), nullptr);
+  auto* breath = dynamic_cast<Legacy::BreathNodeDescription*>(list[4].get());
+  ASSERT_NE(breath, nullptr);
+  EXPECT_EQ(breath->weightRX, 2);
+  EXPECT_EQ(breath->speedR, 1);
+  auto* alpha = dynamic_cast<Legacy::CameraAlphaNodeDescription*>(list[5].get());
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_EQ(alpha->targets, (base::NullableList<base::NullableString>{{"pic", "sky"}}));
+  EXPECT_EQ(alpha->scaleTo, 2);
+  EXPECT_EQ(alpha->scaleFrom, 0);
 }
 
 }  // namespace

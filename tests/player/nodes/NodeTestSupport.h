@@ -133,13 +133,16 @@ inline std::shared_ptr<ProbeDescription> Probe(const std::string& id, const std:
   return d;
 }
 
-// A fresh App, empty registries and runtime ids for each test.
+// A fresh App, empty registries and runtime ids for each test. The runtime ids are cleared
+// when the fixture is made, before the nodes that tests keep as members take theirs.
 class NodeTest : public platform::testing::PlatformTest {
  protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
+  NodeTest() {
     NodeTypeRegistry::Reset();
     RuntimeIds::Clear();
+  }
+  void SetUp() override {
+    PlatformTest::SetUp();
   }
   void TearDown() override {
     NodeTypeRegistry::Reset();
