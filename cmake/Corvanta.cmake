@@ -260,6 +260,9 @@ endfunction()
 # Each folder bench/<area>/ is one benchmark binary bench_<area>, sharing bench/common/; the
 # target "benchmarks" builds them all and nothing else.
 function(corvanta_benchmarks)
+  # References that single benchmark areas measure against.
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+  set(CORVANTA_BENCH_LIBS_render PkgConfig::PIXMAN PNG::PNG)
   file(GLOB_RECURSE common CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/common/*.cpp)
   file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*)
   foreach(dir ${dirs})
@@ -268,7 +271,7 @@ function(corvanta_benchmarks)
       file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
       if(srcs)
         add_executable(bench_${area} ${srcs} ${common})
-        target_link_libraries(bench_${area} PRIVATE Corvanta::all benchmark::benchmark)
+        target_link_libraries(bench_${area} PRIVATE Corvanta::all benchmark::benchmark ${CORVANTA_BENCH_LIBS_${area}})
         target_include_directories(bench_${area} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
         target_compile_definitions(bench_${area} PRIVATE CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
         set_target_properties(bench_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)

@@ -1,5 +1,6 @@
 // The shaders every part of the scene may use, registered with the registry's first use.
 #include "platform/render/Shader.h"
+#include "platform/render/internal/Pipeline.h"
 #include "platform/render/internal/Sampler.h"
 
 namespace platform {
@@ -12,12 +13,20 @@ void UnlitTextureFragment(const DrawContext& ctx, const FragmentSpan& span, Colo
   const Color tint{u.x, u.y, u.z, u.w};
   const Texture& t = *ctx.mainTexture;
   render_internal::TextureView view(t, t.filterMode, t.wrapMode);
-  const Color start = span.color * tint;
-  const Color step = span.colorStep * tint;
-  view.SampleSpan(span.uv, span.uvStep, span.count, out, &start, start, step);
+  const render_internal::V4 k = render_internal::Splat(1.0f / 255.0f);
+  const render_internal::V4 start = render_internal::Load(span.color * tint) * k;
+  const render_internal::V4 step = render_internal::Load(span.colorStep * tint) * k;
+  view.SampleSpan(span.uv, span.uvStep, span.count, out, true, start, step);
 }
 
 }  // namespace
+
+namespace render_internal {
+const Shader*& BuiltInUnlitShader() {
+  static const Shader* shader = nullptr;
+  return shader;
+}
+}  // namespace render_internal
 
 void RegisterBuiltInShaders() {
   Shader::Definition d;
@@ -37,7 +46,9 @@ void RegisterBuiltInShaders() {
     return true;
   };
   d.fragment = UnlitTextureFragment;
-  Shader::Register(Shader::Create(std::move(d)));
+  auto unlit = Shader::Create(std::move(d));
+  render_internal::BuiltInUnlitShader() = unlit.get();
+  Shader::Register(std::move(unlit));
 }
 
 }  // namespace platform

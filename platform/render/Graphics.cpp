@@ -9,8 +9,10 @@
 #include "platform/render/Sampling.h"
 #include "platform/render/internal/Pipeline.h"
 #include "platform/render/internal/Rasterizer.h"
+#include "platform/render/internal/SpanKernels.h"
 #include "platform/render/internal/RenderLog.h"
 #include "platform/render/internal/Sampler.h"
+#include "platform/render/internal/Workers.h"
 
 namespace platform {
 
@@ -123,6 +125,9 @@ void Graphics::Blit(const Texture& source, RenderTexture& destination, Vector2 s
     for (int x = 0; x < w; ++x) render_internal::StoreColor(d + x * 4, row[static_cast<std::size_t>(x)], format);
   }
 }
+
+void Graphics::SetRenderThreads(int count) { render_internal::Workers::Get().SetCount(count); }
+int Graphics::renderThreads() { return render_internal::Workers::Get().count(); }
 
 void Graphics::Reset() {
   render_internal::Pipeline::Get().DropImmediateDraws();

@@ -44,6 +44,13 @@ class Graphics {
   static void Blit(const Texture& source, RenderTexture& destination, Vector2 scale = {1, 1},
                    Vector2 offset = {});
 
+  // Threads that share a render (the caller included): 0 picks one per hardware thread (at
+  // most 8). Targets are split into fixed bands of rows, each drawn whole by one thread, so the
+  // picture is the same bytes whatever the count. Shader fragment functions can therefore run
+  // on several threads at once (for different rows); they must not write shared state.
+  static void SetRenderThreads(int count);
+  static int renderThreads();
+
   // Drops queued draws, the presenter and the once-only log memory (tests).
   static void Reset();
 };

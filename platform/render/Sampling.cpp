@@ -27,7 +27,7 @@ Color SampleTexture(const Texture& texture, Vector2 uv) {
 
 void SampleTextureSpan(const Texture& texture, Vector2 uv, Vector2 step, int count, Color* out) {
   render_internal::TextureView view(texture, texture.filterMode, texture.wrapMode);
-  view.SampleSpan(uv, step, count, out, nullptr, Color{}, Color{});
+  view.SampleSpan(uv, step, count, out, false, render_internal::Splat(0), render_internal::Splat(0));
 }
 
 }  // namespace platform

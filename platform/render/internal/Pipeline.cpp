@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/Log.h"
 #include "platform/core/App.h"
@@ -10,6 +11,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/internal/RenderLog.h"
+#include "platform/render/internal/Sampler.h"
+#include "platform/render/internal/SpanKernels.h"
+#include "platform/render/internal/Workers.h"
 
 namespace platform::render_internal {
 
@@ -101,18 +105,16 @@ void Pipeline::RenderCamera(const Camera& camera) {
   const bool isScreen = !camera.targetTexture();
   Target target{rt.Pixels().data(), rt.Width(), rt.Height(), rt.format()};
 
-  if (camera.clearFlags == CameraClearFlags::SolidColor) {
-    std::uint8_t px[4];
-    StoreColor(px, camera.backgroundColor, rt.format());
-    std::uint8_t* p = target.pixels;
-    const std::size_t n = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
-    for (std::size_t i = 0; i < n; ++i, p += 4) std::copy(px, px + 4, p);
-  }
+  target_ = target;
+  clear_ = camera.clearFlags == CameraClearFlags::SolidColor;
+  if (clear_) StoreColor(clearPixel_, camera.backgroundColor, rt.format());
+  preparedCount_ = 0;
 
   const float size = camera.orthographicSize;
   if (!(size > 0) || !Finite(size)) {
     LogProblemOnce("Camera '" + camera.gameObject().name() + "': orthographic size " +
                    std::to_string(size) + " draws nothing");
+    Execute();
     rendering_ = false;
     return;
   }
@@ -163,8 +165,58 @@ void Pipeline::RenderCamera(const Camera& camera) {
     if (x.depth != y.depth) return x.depth > y.depth;
     return x.order < y.order;
   });
-  for (std::uint32_t i : sorted_) DrawOne(items_[i], target, worldToClip, !isScreen);
+  std::size_t vertices = 0;
+  for (std::uint32_t i : sorted_) {
+    const Mesh* m = items_[i].mesh;
+    vertices += m ? m->vertices.size() : 0;
+  }
+  if (varyings_.size() < vertices) varyings_.resize(vertices);
+  for (std::uint32_t i : sorted_) Prepare(items_[i], target.width, target.height, !isScreen, worldToClip);
+  Execute();
   rendering_ = false;
+}
+
+// ---- bands ----
+
+namespace {
+// Rows per band: small enough to share a frame between the threads, large enough that a band's
+// per-draw set-up stays small beside its pixels.
+constexpr int kBandRows = 16;
+// Targets smaller than this are drawn by the calling thread alone.
+constexpr std::int64_t kThreadedPixels = 256 * 256;
+}  // namespace
+
+void Pipeline::BandJob(void* context, int worker, int band) {
+  auto* self = static_cast<Pipeline*>(context);
+  const int begin = band * kBandRows;
+  self->DrawBand(worker, begin, std::min(begin + kBandRows, self->target_.height));
+}
+
+void Pipeline::Execute() {
+  const std::int64_t pixels = static_cast<std::int64_t>(target_.width) * target_.height;
+  Workers& workers = Workers::Get();
+  if (workers.count() <= 1 || pixels < kThreadedPixels) {
+    DrawBand(0, 0, target_.height);
+    return;
+  }
+  workers.Run((target_.height + kBandRows - 1) / kBandRows, BandJob, this);
+}
+
+void Pipeline::DrawBand(int worker, int rowBegin, int rowEnd) {
+  if (clear_) {
+    std::uint8_t* p = target_.pixels + static_cast<std::size_t>(rowBegin) * static_cast<std::size_t>(target_.width) * 4;
+    const std::size_t n = static_cast<std::size_t>(rowEnd - rowBegin) * static_cast<std::size_t>(target_.width);
+    for (std::size_t i = 0; i < n; ++i, p += 4) std::copy(clearPixel_, clearPixel_ + 4, p);
+  }
+  Rasterizer& raster = rasterizers_[worker];
+  for (std::size_t i = 0; i < preparedCount_; ++i) {
+    const PreparedDraw& d = prepared_[i];
+    FusedUnlit fused{&d.fusedTexture, d.fusedColor};
+    raster.Draw(target_, rowBegin, rowEnd, d.ctx, *d.fragment, d.blend,
+                std::span<const Varyings>(varyings_.data() + d.firstVertex, d.vertexCount),
+                std::span<const std::uint16_t>(d.indices, d.indexCount), d.topology, d.discards,
+                d.fused ? &fused : nullptr);
+  }
 }
 
 void Pipeline::RenderAllCameras() {
@@ -190,8 +242,8 @@ void Pipeline::RenderAllCameras() {
 
 // ---- one draw ----
 
-void Pipeline::DrawOne(const DrawItem& item, const Target& target, const Matrix4x4& worldToClip,
-                       bool targetIsRenderTexture) {
+void Pipeline::Prepare(const DrawItem& item, int width, int height, bool targetIsRenderTexture,
+                       const Matrix4x4& worldToClip) {
   static const int kMainTex = Shader::PropertyToID("_MainTex");
   const Material* material = item.material;
   if (!material) {
@@ -223,8 +275,8 @@ void Pipeline::DrawOne(const DrawItem& item, const Target& target, const Matrix4
   ctx.block = item.block;
   ctx.objectToWorld = item.objectToWorld;
   ctx.objectToClip = worldToClip * item.objectToWorld;
-  ctx.targetWidth = target.width;
-  ctx.targetHeight = target.height;
+  ctx.targetWidth = width;
+  ctx.targetHeight = height;
   ctx.targetIsRenderTexture = targetIsRenderTexture;
   const Texture* main = nullptr;
   if (item.hasMainTextureOverride) {
@@ -244,7 +296,8 @@ void Pipeline::DrawOne(const DrawItem& item, const Target& target, const Matrix4
   if (def.prepare && !def.prepare(ctx)) return;
 
   const std::size_t n = mesh->vertices.size();
-  if (varyings_.size() < n) varyings_.resize(n);
+  const std::size_t first =
+      preparedCount_ > 0 ? prepared_[preparedCount_ - 1].firstVertex + prepared_[preparedCount_ - 1].vertexCount : 0;
   const bool hasUV = mesh->uv.size() == n;
   const bool hasColors = mesh->colors.size() == n;
   for (std::size_t i = 0; i < n; ++i) {
@@ -253,7 +306,7 @@ void Pipeline::DrawOne(const DrawItem& item, const Target& target, const Matrix4
     in.uv = hasUV ? mesh->uv[i] : Vector2{};
     in.color = (hasColors ? mesh->colors[i] : Color::White()) * item.tint;
     in.index = static_cast<int>(i);
-    Varyings& out = varyings_[i];
+    Varyings& out = varyings_[first + i];
     if (def.vertex) {
       out = Varyings{};
       def.vertex(ctx, in, out);
@@ -265,10 +318,23 @@ void Pipeline::DrawOne(const DrawItem& item, const Target& target, const Matrix4
       out.extra1 = {};
     }
   }
-  raster_.Draw(target, ctx, def.fragment, material->blendState(),
-               std::span<const Varyings>(varyings_.data(), n),
-               std::span<const std::uint16_t>(mesh->indices.data() + sub.indexStart, sub.indexCount),
-               sub.topology, def.discards);
+  if (preparedCount_ == prepared_.size()) prepared_.emplace_back();
+  PreparedDraw& d = prepared_[preparedCount_++];
+  d.ctx = ctx;
+  d.fragment = &def.fragment;
+  d.blend = material->blendState();
+  d.firstVertex = first;
+  d.vertexCount = n;
+  d.indices = mesh->indices.data() + sub.indexStart;
+  d.indexCount = sub.indexCount;
+  d.topology = sub.topology;
+  d.discards = def.discards;
+  d.fused = shader == BuiltInUnlitShader() && !def.vertex;
+  if (d.fused) {
+    d.fusedTexture = TextureView(*ctx.mainTexture, ctx.mainTexture->filterMode, ctx.mainTexture->wrapMode);
+    const Vector4& c = ctx.uniforms[0];
+    d.fusedColor = {c.x, c.y, c.z, c.w};
+  }
 }
 
 }  // namespace platform::render_internal

@@ -12,6 +12,9 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/internal/DrawItem.h"
 #include "platform/render/internal/Rasterizer.h"
+#include "platform/render/internal/Sampler.h"
+#include "platform/render/internal/Workers.h"
+#include "platform/render/internal/SpanKernels.h"
 
 namespace platform {
 class Camera;
@@ -50,8 +53,27 @@ class Pipeline {
   void RenderAllCameras();
 
  private:
-  void DrawOne(const DrawItem& item, const Target& target, const Matrix4x4& worldToClip,
-               bool targetIsRenderTexture);
+  // A draw ready to rasterise: its context, its vertices (a range of varyings_) and indices.
+  struct PreparedDraw {
+    DrawContext ctx;
+    const Shader::FragmentFunction* fragment = nullptr;
+    BlendState blend;
+    std::size_t firstVertex = 0;
+    std::size_t vertexCount = 0;
+    const std::uint16_t* indices = nullptr;
+    std::size_t indexCount = 0;
+    MeshTopology topology = MeshTopology::Triangles;
+    bool discards = false;
+    bool fused = false;
+    TextureView fusedTexture{*Texture::White(), FilterMode::Point, TextureWrapMode::Clamp};
+    Color fusedColor;
+  };
+  struct Band;
+  void Prepare(const DrawItem& item, int width, int height, bool targetIsRenderTexture,
+               const Matrix4x4& worldToClip);
+  void DrawBand(int worker, int rowBegin, int rowEnd);
+  void Execute();
+  static void BandJob(void* context, int worker, int band);
 
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;
@@ -64,11 +86,20 @@ class Pipeline {
   std::vector<DrawItem> items_;
   std::vector<std::uint32_t> sorted_;
   std::vector<Varyings> varyings_;
-  Rasterizer raster_;
+  std::vector<PreparedDraw> prepared_;
+  std::size_t preparedCount_ = 0;
+  Rasterizer rasterizers_[Workers::kMaxThreads];
+  // The render in progress, read by the band jobs.
+  Target target_;
+  bool clear_ = false;
+  std::uint8_t clearPixel_[4] = {};
   bool rendering_ = false;
 };
 
 // Installs the present step in App once.
 void EnsurePresentStep();
+
+// The built-in "Unlit/Texture" shader object (the fused span kernel stands in for it).
+const Shader*& BuiltInUnlitShader();
 
 }  // namespace platform::render_internal

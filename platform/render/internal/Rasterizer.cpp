@@ -4,160 +4,11 @@
 #include <cmath>
 
 #include "platform/render/internal/PixelMath.h"
+#include "platform/render/internal/SpanKernels.h"
 
 namespace platform::render_internal {
 
-// Sections: blending and stores; vertex set-up; triangles; clipping; points.
-
-// ---- blending and stores ----
-
-namespace {
-
-constexpr float kInv255 = 1.0f / 255.0f;
-
-inline V4i QuantiseScaled(V4 v, float scale) {
-  const V4 finite = v - v;
-  v = (finite == Splat(0.0f)) ? v : Splat(0.0f);
-  v = v > Splat(0.0f) ? v : Splat(0.0f);
-  v = v < Splat(1.0f) ? v : Splat(1.0f);
-  return __builtin_convertvector(v * Splat(scale) + Splat(0.5f), V4i);
-}
-
-template <RenderTextureFormat F>
-inline void StoreT(std::uint8_t* p, V4 v) {
-  if constexpr (F == RenderTextureFormat::Default) {
-    Store8(p, Quantise255(v));
-  } else if constexpr (F == RenderTextureFormat::ARGB4444) {
-    Store8(p, QuantiseScaled(v, 15.0f) * 17);
-  } else {
-    const V4i r5 = QuantiseScaled(v, 31.0f);
-    const V4i g6 = QuantiseScaled(v, 63.0f);
-    p[0] = static_cast<std::uint8_t>((r5[0] * 255 + 15) / 31);
-    p[1] = static_cast<std::uint8_t>((g6[1] * 255 + 31) / 63);
-    p[2] = static_cast<std::uint8_t>((r5[2] * 255 + 15) / 31);
-    p[3] = 255;
-  }
-}
-
-inline void StoreRuntime(std::uint8_t* p, V4 v, RenderTextureFormat f) {
-  switch (f) {
-    case RenderTextureFormat::Default:
-      StoreT<RenderTextureFormat::Default>(p, v);
-      return;
-    case RenderTextureFormat::ARGB4444:
-      StoreT<RenderTextureFormat::ARGB4444>(p, v);
-      return;
-    case RenderTextureFormat::RGB565:
-      StoreT<RenderTextureFormat::RGB565>(p, v);
-      return;
-  }
-}
-
-inline V4 FactorOf(BlendFactor f, V4 s, V4 d) {
-  switch (f) {
-    case BlendFactor::Zero:
-      return Splat(0.0f);
-    case BlendFactor::One:
-      return Splat(1.0f);
-    case BlendFactor::DstColor:
-      return d;
-    case BlendFactor::SrcColor:
-      return s;
-    case BlendFactor::OneMinusDstColor:
-      return Splat(1.0f) - d;
-    case BlendFactor::SrcAlpha:
-      return Splat(s[3]);
-    case BlendFactor::OneMinusSrcColor:
-      return Splat(1.0f) - s;
-    case BlendFactor::DstAlpha:
-      return Splat(d[3]);
-    case BlendFactor::OneMinusDstAlpha:
-      return Splat(1.0f - d[3]);
-    case BlendFactor::SrcAlphaSaturate:
-      return Splat(std::min(s[3], 1.0f - d[3]));
-    case BlendFactor::OneMinusSrcAlpha:
-      return Splat(1.0f - s[3]);
-  }
-  return Splat(0.0f);
-}
-
-inline V4 Combine(BlendOp op, BlendFactor sf, BlendFactor df, V4 s, V4 d) {
-  V4 rgb;
-  switch (op) {
-    case BlendOp::Min:
-      rgb = Min(s, d);
-      break;
-    case BlendOp::Max:
-      rgb = Max(s, d);
-      break;
-    case BlendOp::Subtract:
-      rgb = s * FactorOf(sf, s, d) - d * FactorOf(df, s, d);
-      break;
-    case BlendOp::ReverseSubtract:
-      rgb = d * FactorOf(df, s, d) - s * FactorOf(sf, s, d);
-      break;
-    case BlendOp::Add:
-    default:
-      rgb = s * FactorOf(sf, s, d) + d * FactorOf(df, s, d);
-      break;
-  }
-  rgb[3] = s[3] + d[3] * (1.0f - s[3]);
-  return rgb;
-}
-
-template <BlendFactor S, BlendFactor D, BlendOp O, RenderTextureFormat F>
-void BlendSpanT(std::uint8_t* dst, const Color* src, int count) {
-  for (int i = 0; i < count; ++i, dst += 4) {
-    const V4 s = Load(src[i]);
-    const V4 d = Unpack255(dst) * Splat(kInv255);
-    StoreT<F>(dst, Combine(O, S, D, s, d));
-  }
-}
-
-using SpanFn = void (*)(std::uint8_t*, const Color*, int);
-
-struct FastBlend {
-  BlendState state;
-  SpanFn fn;
-};
-
-constexpr RenderTextureFormat kRGBA = RenderTextureFormat::Default;
-using F = BlendFactor;
-using O = BlendOp;
-
-const FastBlend kFast[] = {
-    {{F::SrcAlpha, F::OneMinusSrcAlpha, O::Add}, BlendSpanT<F::SrcAlpha, F::OneMinusSrcAlpha, O::Add, kRGBA>},
-    {{F::One, F::OneMinusSrcAlpha, O::Add}, BlendSpanT<F::One, F::OneMinusSrcAlpha, O::Add, kRGBA>},
-    {{F::SrcAlpha, F::One, O::Add}, BlendSpanT<F::SrcAlpha, F::One, O::Add, kRGBA>},
-    {{F::One, F::One, O::Add}, BlendSpanT<F::One, F::One, O::Add, kRGBA>},
-    {{F::DstColor, F::OneMinusSrcAlpha, O::Add}, BlendSpanT<F::DstColor, F::OneMinusSrcAlpha, O::Add, kRGBA>},
-    {{F::One, F::Zero, O::Add}, BlendSpanT<F::One, F::Zero, O::Add, kRGBA>},
-    {{F::DstColor, F::Zero, O::Add}, BlendSpanT<F::DstColor, F::Zero, O::Add, kRGBA>},
-    {{F::One, F::OneMinusSrcColor, O::Add}, BlendSpanT<F::One, F::OneMinusSrcColor, O::Add, kRGBA>},
-};
-
-}  // namespace
-
-void BlendSpan(std::uint8_t* dst, const Color* src, int count, BlendState state,
-               RenderTextureFormat format) {
-  if (format == kRGBA) {
-    for (const FastBlend& f : kFast) {
-      if (f.state == state) {
-        f.fn(dst, src, count);
-        return;
-      }
-    }
-  }
-  for (int i = 0; i < count; ++i, dst += 4) {
-    const V4 s = Load(src[i]);
-    const V4 d = Unpack255(dst) * Splat(kInv255);
-    StoreRuntime(dst, Combine(state.op, state.src, state.dst, s, d), format);
-  }
-}
-
-void StoreColor(std::uint8_t* dst, const Color& c, RenderTextureFormat format) {
-  StoreRuntime(dst, Load(c), format);
-}
+// Sections: vertex set-up; triangles; clipping; points. The span kernels are in SpanKernels.
 
 // ---- vertex set-up ----
 
@@ -179,14 +30,20 @@ inline bool Finite(double v) { return v - v == 0.0; }
 
 }  // namespace
 
-void Rasterizer::Draw(const Target& target, const DrawContext& ctx,
+void Rasterizer::Draw(const Target& target, int rowBegin, int rowEnd, const DrawContext& ctx,
                       const Shader::FragmentFunction& fragment, BlendState blend,
                       std::span<const Varyings> vertices, std::span<const std::uint16_t> indices,
-                      MeshTopology topology, bool discards) {
+                      MeshTopology topology, bool discards, const FusedUnlit* fused) {
   if (!target.pixels || target.width <= 0 || target.height <= 0) return;
+  rowBegin = std::max(rowBegin, 0);
+  rowEnd = std::min(rowEnd, target.height);
+  if (rowBegin >= rowEnd) return;
   target_ = target;
+  rowBegin_ = rowBegin;
+  rowEnd_ = rowEnd;
   ctx_ = &ctx;
   fragment_ = &fragment;
+  fused_ = fused;
   blend_ = blend;
   discards_ = discards;
   if (colors_.size() < static_cast<std::size_t>(target.width))
@@ -256,15 +113,15 @@ void Rasterizer::Triangle(const ScreenVertex& v0, const ScreenVertex& in1,
     area = -area;
   }
 
-  const std::int64_t W = target_.width, H = target_.height;
+  const std::int64_t W = target_.width;
   const std::int64_t minX = std::min({X0, X1, X2}), maxX = std::max({X0, X1, X2});
   const std::int64_t minY = std::min({Y0, Y1, Y2}), maxY = std::max({Y0, Y1, Y2});
   const std::int64_t half = static_cast<std::int64_t>(kSubpixel) / 2;
   const std::int64_t one = static_cast<std::int64_t>(kSubpixel);
   const std::int64_t xmin = std::max<std::int64_t>(0, CeilDiv(minX - half, one));
   const std::int64_t xmax = std::min<std::int64_t>(W - 1, FloorDiv(maxX - half, one));
-  const std::int64_t ymin = std::max<std::int64_t>(0, CeilDiv(minY - half, one));
-  const std::int64_t ymax = std::min<std::int64_t>(H - 1, FloorDiv(maxY - half, one));
+  const std::int64_t ymin = std::max<std::int64_t>(rowBegin_, CeilDiv(minY - half, one));
+  const std::int64_t ymax = std::min<std::int64_t>(rowEnd_ - 1, FloorDiv(maxY - half, one));
   if (xmin > xmax || ymin > ymax) return;
 
   struct Edge {
@@ -334,10 +191,12 @@ void Rasterizer::Emit(int x, int y, int count, const float* at, const float* ste
   s.extra0Step = {step[6], step[7], step[8], step[9]};
   s.extra1 = {at[10], at[11], at[12], at[13]};
   s.extra1Step = {step[10], step[11], step[12], step[13]};
-  (*fragment_)(*ctx_, s, colors_.data());
   std::uint8_t* row = target_.pixels +
                       (static_cast<std::size_t>(y) * static_cast<std::size_t>(target_.width) +
                        static_cast<std::size_t>(x)) * 4;
+  if (fused_ && UnlitSpanFused(row, *fused_->texture, s, fused_->materialColor, blend_, target_.format))
+    return;
+  (*fragment_)(*ctx_, s, colors_.data());
   if (!discards_) {
     BlendSpan(row, colors_.data(), count, blend_, target_.format);
     return;
@@ -405,7 +264,7 @@ void Rasterizer::ClippedTriangle(const ScreenVertex& a, const ScreenVertex& b,
 
 void Rasterizer::Point(const ScreenVertex& v) {
   const double fx = std::floor(v.x), fy = std::floor(v.y);
-  if (fx < 0 || fy < 0 || fx >= target_.width || fy >= target_.height) return;
+  if (fx < 0 || fy < rowBegin_ || fx >= target_.width || fy >= rowEnd_) return;
   const float zero[kAttributes] = {};
   Emit(static_cast<int>(fx), static_cast<int>(fy), 1, v.a, zero);
 }

@@ -16,6 +16,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderTextureFormat.h"
 #include "platform/render/Shader.h"
+#include "platform/render/internal/Sampler.h"
 
 namespace platform::render_internal {
 
@@ -26,19 +27,22 @@ struct Target {
   RenderTextureFormat format = RenderTextureFormat::Default;
 };
 
-// Blends `count` fragment colours into a row of the target starting at `dst`.
-void BlendSpan(std::uint8_t* dst, const Color* src, int count, BlendState state,
-               RenderTextureFormat format);
-// Stores one colour as the format keeps it (clamped, rounded, quantised).
-void StoreColor(std::uint8_t* dst, const Color& c, RenderTextureFormat format);
+// The built-in unlit shader's inputs, for the fused span kernel.
+struct FusedUnlit {
+  const TextureView* texture = nullptr;
+  Color materialColor;
+};
 
 class Rasterizer {
  public:
   // Draws `count` indices from `indices` over the clip-space `vertices`; indices past the
   // vertices are skipped. With `discards`, fragments the shader discarded are not blended.
-  void Draw(const Target& target, const DrawContext& ctx, const Shader::FragmentFunction& fragment,
-            BlendState blend, std::span<const Varyings> vertices,
-            std::span<const std::uint16_t> indices, MeshTopology topology, bool discards = false);
+  // With `fused`, spans the fused unlit kernel takes skip the fragment function (same values).
+  // Only rows rowBegin <= y < rowEnd are touched (a band of the target).
+  void Draw(const Target& target, int rowBegin, int rowEnd, const DrawContext& ctx,
+            const Shader::FragmentFunction& fragment, BlendState blend,
+            std::span<const Varyings> vertices, std::span<const std::uint16_t> indices,
+            MeshTopology topology, bool discards = false, const FusedUnlit* fused = nullptr);
 
   static constexpr int kAttributes = 14;  // uv (2), colour (4), extra0 (4), extra1 (4)
   struct ScreenVertex {
@@ -55,8 +59,11 @@ class Rasterizer {
   void Emit(int x, int y, int count, const float* at, const float* step);
 
   Target target_;
+  int rowBegin_ = 0;
+  int rowEnd_ = 0;
   const DrawContext* ctx_ = nullptr;
   const Shader::FragmentFunction* fragment_ = nullptr;
+  const FusedUnlit* fused_ = nullptr;
   BlendState blend_;
   bool discards_ = false;
   std::vector<ScreenVertex> screen_;

@@ -17,7 +17,12 @@ std::atomic<bool> gCounting{false};
 }  // namespace
 
 // Counts allocations while a test asks for it (this test binary only). The replacements pair
-// malloc with free, which the compiler cannot see through.
+// malloc with free, which the compiler cannot see through. The address sanitizer keeps its own
+// allocator, so there the count is not taken.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANTA_COUNT_ALLOCATIONS 0
+#else
+#define CORVANTA_COUNT_ALLOCATIONS 1
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
@@ -31,6 +36,7 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+#endif
 
 namespace platform {
 namespace {
@@ -173,6 +179,7 @@ struct Scene {
 };
 
 TEST_F(Render_Frame, AWarmFrameAllocatesNothing) {
+  if (!CORVANTA_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
   Scene scene;
   Graphics::SetPresenter([] { Camera::RenderAll(); });
   for (int i = 0; i < 3; ++i) {
@@ -196,11 +203,14 @@ TEST_F(Render_Frame, AWarmFrameAllocatesNothing) {
   EXPECT_EQ(Graphics::PendingDrawCount(), 0u);
 }
 
-TEST_F(Render_Frame, SameSceneSameBytes) {
+// Run again, and with the target split among threads: the same bytes.
+TEST_F(Render_Frame, SameSceneSameBytesWhateverTheThreads) {
   std::vector<std::uint8_t> first;
-  for (int run = 0; run < 2; ++run) {
+  const int threads[] = {1, 1, 3, 8};
+  for (int run = 0; run < 4; ++run) {
     App::Reset();
     testing::ResetRenderer();
+    Graphics::SetRenderThreads(threads[run]);
     Scene scene;
     scene.Submit();
     Camera::RenderAll();
@@ -208,9 +218,10 @@ TEST_F(Render_Frame, SameSceneSameBytes) {
     if (run == 0) {
       first.assign(px.begin(), px.end());
     } else {
-      ASSERT_TRUE(std::equal(px.begin(), px.end(), first.begin(), first.end()));
+      ASSERT_TRUE(std::equal(px.begin(), px.end(), first.begin(), first.end())) << threads[run] << " threads";
     }
   }
+  Graphics::SetRenderThreads(0);
   if (const char* out = std::getenv("RENDER_TEST_PNG")) WritePng(*Screen::target(), out);
   // Not a blank picture.
   EXPECT_NE(Screen::target()->GetPixel(640, 360), Screen::target()->GetPixel(0, 719));
