@@ -60,6 +60,11 @@ std::string CaseName(const testing::TestParamInfo<MatrixCase>& info) {
          std::to_string(c.rate) + (c.streamed ? "_streamed" : "_full");
 }
 
+[[maybe_unused]] void PrintTo(const MatrixCase& c, std::ostream* os) {
+  *os << c.format.extension << ' ' << c.channels << "ch " << c.rate
+      << (c.streamed ? " streamed" : " full");
+}
+
 // Samples of one codec frame: MP3 frames are 1152 samples (576 below 32 kHz), Vorbis long
 // blocks 2048.
 std::int64_t CodecFrame(const MatrixCase& c) {

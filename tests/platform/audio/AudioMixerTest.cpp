@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "AudioTestFixture.h"
-#include "support/CaseName.h"
 #include "platform/audio/AudioMixer.h"
+#include "support/CaseName.h"
 
 using platform::AudioMixer;
 using platform::AudioSource;
@@ -23,6 +23,8 @@ struct GainCase {
   float stored;  // what GetFloat gives back
   float gain;    // the linear gain heard
 };
+
+[[maybe_unused]] void PrintTo(const GainCase& c, std::ostream* os) { *os << c.label; }
 
 const float kDenormMinDb = 20.0f * std::log10(std::numeric_limits<float>::denorm_min());
 
