@@ -90,6 +90,9 @@ Stage StageBuilder::Build(const StageSettings& settings) {
   types->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
   stage.nodeTypes = types;
 
+  platform::GameObject* audio = platform::GameObject::Create("Audio", top);
+  stage.audio = Audio::AddTo(*audio);
+
   stage.platformComponent = top->AddComponent<Platform>();
   return stage;
 }

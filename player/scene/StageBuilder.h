@@ -2,11 +2,13 @@
 // Builds the stage that a chapter's scene plays on, in code (there is no editor scene): the
 // scene root, the main, imposter and scene-render cameras with their render layers and masks,
 // the Scene2D component with its settings, the node type components with theirs, the parent of
-// the scene-transition overlays and the player scene's Platform component. The app, the tools
+// the scene-transition overlays, the Audio module with its sources and mixer, and the player
+// scene's Platform component. The app, the tools
 // and the tests all build the stage this way; its defaults are described in docs/stage.md.
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "player/engine/Platform.h"
+#include "player/scene/Audio.h"
 #include "player/scene/Scene2D.h"
 
 namespace Corvanta::Player::Scene2D {
@@ -36,6 +38,7 @@ struct Stage {
   platform::Handle<platform::GameObject> nodeTypes;  // the node type components
   platform::Handle<platform::GameObject> overlays;   // parent of the transition overlays
   platform::Handle<Platform> platformComponent;
+  platform::Handle<Audio> audio;  // on "Audio", with its sources on the children
 };
 
 class StageBuilder {

@@ -6,6 +6,7 @@
 
 #include "AudioModuleFixture.h"
 #include "player/data/AudioClipLoader.h"
+#include "player/scene/StageBuilder.h"
 
 namespace audiotest {
 namespace {
@@ -35,6 +36,17 @@ TEST_F(AudioModule, Audio_RegistersOnEnableAndStartsAtUnityGain) {
   EXPECT_FALSE(audio->gameObject().activeSelf());
   audio->SetActive(true);
   EXPECT_EQ(Engine::Modules().size(), 2u);
+}
+
+TEST_F(AudioModule, Audio_TheStageBuilderPutsItOnTheStage) {
+  const auto stage = Scene2D::StageBuilder::Build();
+  ASSERT_TRUE(stage.audio);
+  EXPECT_EQ(stage.audio->gameObject().name(), "Audio");
+  EXPECT_EQ(stage.audio->gameObject().parent(), stage.object.Get());
+  EXPECT_NE(stage.audio->gameObject().FindChild("Music"), nullptr);
+  EXPECT_EQ(stage.audio->stage()._mixerMaster, "MasterVolume");
+  EXPECT_EQ(stage.audio->stage()._bgmAudioSource->outputGroup(),
+            stage.audio->stage()._mixer->FindGroup("Music"));
 }
 
 TEST_F(AudioModule, Prepare_RequestsMusicStreamedAndEffectsFull) {
