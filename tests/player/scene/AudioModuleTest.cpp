@@ -68,6 +68,30 @@ TEST_F(AudioModule, Prepare_RequestsMusicStreamedAndEffectsFull) {
   EXPECT_EQ(cache->Count(), 5u);  // the empty name registers nothing
 }
 
+// A clip fetched from the web is named by its address, not by the key it was requested with; the
+// next state must ask for the key, or the cache would not hand the clip over.
+TEST_F(AudioModule, Prepare_AsksForThePlayingClipsByTheKeysTheyCameWith) {
+  auto music =
+      platform::testing::ConstantClip("https://cdn.invalid/m/music-a.wav", 48000, 48000, 0.1f);
+  auto ambience = platform::testing::ConstantClip("file:///data/amb.ogg", 48000, 48000, 0.1f);
+  audio->bgm().Play(music, 0, "music-a.wav");
+  audio->ambient().Play(ambience, 0, "amb.ogg");
+  EXPECT_EQ(audio->bgm().CurrentClipName(), "https://cdn.invalid/m/music-a.wav");
+  auto cache = std::make_shared<AssetCache>();
+  audio->Prepare({}, cache);
+  EXPECT_EQ(cache->Count(), 2u);
+  for (const char* key : {"music-a.wav", "amb.ogg"}) {
+    const auto* entry = cache->Entry(key);
+    ASSERT_NE(entry, nullptr) << key;
+    EXPECT_EQ(entry->kind, std::type_index(typeid(StreamingAudioClipLoader)));
+  }
+  // A stopped channel keeps nothing loaded.
+  audio->bgm().Stop(0);
+  auto next = std::make_shared<AssetCache>();
+  audio->Prepare({}, next);
+  EXPECT_EQ(next->Count(), 1u);
+}
+
 // The engine calls Begin twice when a state is prepared: once when the timeline is positioned
 // at its start and again when its first step fires time 0. Built literally, music started with a
 // fade is forgotten by the first call (its routine) and marked to stop by the second, so it stops
