@@ -30,6 +30,15 @@ void LoopChannel::PutClip(const std::shared_ptr<platform::AudioClip>& clip,
   key_ = key.empty() && clip ? clip->name : key;
 }
 
+void LoopChannel::StopAndRemoveClip() {
+  if (auto* s = source_.Get()) {
+    s->Stop();
+    s->SetClip(nullptr);
+  }
+  key_.clear();
+  playing_ = false;
+}
+
 void LoopChannel::Hold(platform::Routine routine) {
   platform::Component* owner = owner_.Get();
   routine_ = owner ? owner->StartRoutine(std::move(routine)) : platform::RoutineHandle{};
@@ -100,12 +109,7 @@ void LoopChannel::Stop(float fadeTime) {
   fadingOut_ = false;
   ForgetRoutine();
   if (Instant(fadeTime)) {
-    if (auto* s = source_.Get()) {
-      s->Stop();
-      s->SetClip(nullptr);
-    }
-    key_.clear();
-    playing_ = false;
+    StopAndRemoveClip();
     return;
   }
   fadingOut_ = true;
@@ -160,12 +164,7 @@ platform::Routine LoopChannel::FadeOutRoutine(float fadeTime) {
       continue;
     }
     SetLevel(0.0f);
-    if (auto* s = source_.Get()) {
-      s->Stop();
-      s->SetClip(nullptr);
-    }
-    key_.clear();
-    playing_ = false;
+    StopAndRemoveClip();
     co_return;
   }
 }

@@ -66,6 +66,7 @@ class LoopChannel {
   void Hold(platform::Routine routine);
   void ForgetRoutine();
   void SetLevel(float level);
+  void StopAndRemoveClip();
   void PutClip(const std::shared_ptr<platform::AudioClip>& clip, const std::string& key);
 
   platform::Handle<platform::Component> owner_;

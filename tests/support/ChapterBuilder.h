@@ -15,6 +15,15 @@ struct StateSpec {
   std::vector<std::shared_ptr<Corvanta::Player::Command>> commands;
 };
 
+// A command of type T with its id and start time.
+template <class T>
+std::shared_ptr<T> Make(const std::string& id, float at) {
+  auto c = std::make_shared<T>();
+  c->id = id;
+  c->startTime = at;
+  return c;
+}
+
 inline std::shared_ptr<Corvanta::Player::Chapter> MakeChapter(const std::string& id, std::vector<StateSpec> states) {
   using Corvanta::Player::Chapter;
   auto chapter = std::make_shared<Chapter>();

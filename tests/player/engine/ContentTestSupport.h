@@ -130,13 +130,7 @@ class RecordingListener : public IContentListener {
 
 // ---- Command builders ----------------------------------------------------------------------
 
-template <class T>
-std::shared_ptr<T> Make(const std::string& id, float at) {
-  auto c = std::make_shared<T>();
-  c->id = id;
-  c->startTime = at;
-  return c;
-}
+using chaptertest::Make;
 
 inline CommandPtr Text(const std::string& id, const std::string& speaker, const std::string& text, float at = 0,
                        bool disableTyping = false) {

@@ -49,13 +49,7 @@ constexpr int kRate = 48000;
 constexpr float kAmplitudeA = 0.5f;
 constexpr float kAmplitudeB = 0.25f;
 
-template <class T>
-std::shared_ptr<T> Make(const std::string& id, float at) {
-  auto c = std::make_shared<T>();
-  c->id = id;
-  c->startTime = at;
-  return c;
-}
+using chaptertest::Make;
 template <class T>
 std::shared_ptr<T> Play(const std::string& id, float at, const std::string& name,
                         float fadeTime = 0) {
