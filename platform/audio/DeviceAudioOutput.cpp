@@ -2,6 +2,10 @@
 
 #if CORVANTA_AUDIO_DEVICE
 #include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 #endif
 
 namespace platform {
@@ -19,7 +23,13 @@ class AlsaAudioOutput final : public AudioOutput {
   ~AlsaAudioOutput() override { snd_pcm_close(pcm_); }
 
   void Write(std::span<const float> samples) override {
-    const float* at = samples.data();
+    // What leaves the mix is clamped to [-1, 1] and stripped of non-finite values first.
+    block_.resize(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const float v = samples[i];
+      block_[i] = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+    }
+    const float* at = block_.data();
     auto frames = static_cast<snd_pcm_uframes_t>(samples.size() / 2);
     for (int attempt = 0; frames > 0 && attempt < 2; ++attempt) {
       const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, at, frames);
@@ -35,6 +45,7 @@ class AlsaAudioOutput final : public AudioOutput {
 
  private:
   snd_pcm_t* pcm_;
+  std::vector<float> block_;
 };
 #endif
 

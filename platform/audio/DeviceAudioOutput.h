@@ -1,6 +1,7 @@
 #pragma once
 // The sound-device output: the mix of each frame goes to the system's default playback device
-// (ALSA), written without blocking the frame; what the device cannot take at once is dropped.
+// (ALSA), clamped to [-1, 1] (NaN as 0) and written without blocking the frame; what the device
+// cannot take at once is dropped.
 // Built only with -DAUDIO_DEVICE=ON; tests never need it.
 #include <memory>
 #include <string>
