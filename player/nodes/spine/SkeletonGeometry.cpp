@@ -33,19 +33,30 @@ void ComputeWorldVertices(const Skeleton& skeleton, const Slot& slot, const Mesh
   }
   const int* b = mesh.bones.data();
   const float* v = mesh.vertices.data();
-  size_t bi = 0, vi = 0, di = 0;
+  const Bone* bs = bones.data();
+  size_t bi = 0, vi = 0;
+  if (!deform) {
+    for (int i = 0; i < mesh.vertexCount; ++i) {
+      int count = b[bi++];
+      float wx = 0, wy = 0;
+      for (int k = 0; k < count; ++k, vi += 3) {
+        const Bone& bone = bs[b[bi++]];
+        float x = v[vi], y = v[vi + 1], w = v[vi + 2];
+        wx += (bone.a * x + bone.b * y + bone.worldX) * w;
+        wy += (bone.c * x + bone.d * y + bone.worldY) * w;
+      }
+      out[i * 2] = wx;
+      out[i * 2 + 1] = wy;
+    }
+    return;
+  }
+  size_t di = 0;
   for (int i = 0; i < mesh.vertexCount; ++i) {
     int count = b[bi++];
     float wx = 0, wy = 0;
-    for (int k = 0; k < count; ++k) {
-      const Bone& bone = bones[b[bi++]];
-      float x = v[vi], y = v[vi + 1], w = v[vi + 2];
-      vi += 3;
-      if (deform) {
-        x += deform[di];
-        y += deform[di + 1];
-      }
-      di += 2;
+    for (int k = 0; k < count; ++k, vi += 3, di += 2) {
+      const Bone& bone = bs[b[bi++]];
+      float x = v[vi] + deform[di], y = v[vi + 1] + deform[di + 1], w = v[vi + 2];
       wx += (bone.a * x + bone.b * y + bone.worldX) * w;
       wy += (bone.c * x + bone.d * y + bone.worldY) * w;
     }
