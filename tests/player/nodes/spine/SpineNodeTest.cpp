@@ -9,6 +9,7 @@
 #include "player/data/AssetCache.h"
 #include "player/data/ResourceProvider.h"
 #include "player/nodes/AnimationNode.h"
+#include "player/nodes/NodeInstancing.h"
 #include "player/nodes/NodeTestSupport.h"
 #include "player/nodes/SpineLoader.h"
 #include "player/nodes/SpineSkinNode.h"
@@ -332,6 +333,33 @@ TEST_F(SpineNodeTest, UnloadingFreesMaterialsAndPageTextures) {
   for (const auto& t : textures) live += t->IsDestroyed() ? 0 : 1;
   EXPECT_EQ(live, 0);
   EXPECT_TRUE(data->Atlases()[0]->Materials().empty());
+}
+
+TEST_F(SpineNodeTest, TheSceneWalkMakesTheThreeKindsThroughTheRegistry) {
+  auto hero = Describe("hero");
+  auto dress = std::make_shared<SpineSkinNodeDescription>();
+  dress->id = "dress";
+  dress->spineID = "hero";
+  dress->skin = "small";
+  auto walking = Track("walking", "hero", "walk");
+  EXPECT_EQ(NodeTypeRegistry::Find(hero), spineType);
+  EXPECT_EQ(NodeTypeRegistry::Find(dress), skinType);
+  EXPECT_EQ(NodeTypeRegistry::Find(walking), animationType);
+  RuntimeIdSet wanted;
+  for (const NodeDescriptionPtr& d : {NodeDescriptionPtr(hero), NodeDescriptionPtr(dress), NodeDescriptionPtr(walking)}) {
+    NodeInstancing::PreloadDescription(&cache, &wanted, d, {});
+  }
+  EXPECT_EQ(wanted.size(), 3u);
+  cache.LoadAll([] {});
+  for (const NodeDescriptionPtr& d : {NodeDescriptionPtr(hero), NodeDescriptionPtr(dress), NodeDescriptionPtr(walking)}) {
+    NodeInstancing::InstantiateDescription(&cache, d, *group, {});
+  }
+  auto* n = dynamic_cast<SpineNodeInstance*>(group->FindChild("hero"));
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->Display()->GetSkeleton().GetSkin()->name, "small");
+  ASSERT_TRUE(n->Display()->GetState().Current(0));
+  EXPECT_EQ(n->Display()->GetState().Current(0)->GetAnimation().name, "walk");
+  EXPECT_TRUE(dynamic_cast<AnimationNodeInstance*>(group->FindChild("walking")));
 }
 
 }  // namespace
