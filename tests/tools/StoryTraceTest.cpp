@@ -3,8 +3,13 @@
 // order and interactive answers follow the tool's contract.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdlib>
@@ -170,16 +175,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Reading{"KeeperAndDark", {"--choose", "1,1", "--set", "name=Sam"}, "demo-keeper-dark.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Answers typed on standard input give the same transcript as the same answers from --choose.
+// Answers typed on standard input give the same transcript as the same answers from --choose;
+// a bad answer is told what is allowed and asked again; the yes/no prompt says which is yes.
 TEST_F(StoryTrace, InteractiveAnswersFromStandardInput) {
   const std::string drama = kSource + "/content/demo";
   const Result automatic = Tool("story-trace", {"--drama", drama, "--choose", "1,1", "--set", "name=Sam"});
-  // Enter for every tap, "7" (out of range, asked again) then "1" for each question.
+  // Enter for every tap, "7" (out of range) and "x" (no number), then "1" for each question.
   std::string input;
-  for (int i = 0; i < 40; ++i) input += i == 2 || i == 9 ? "7\n1\n" : "\n";
+  for (int i = 0; i < 40; ++i) input += i == 2 || i == 9 ? "7\nx\n1\n" : "\n";
   const Result typed = Tool("story-trace", {"--drama", drama, "--interactive", "--set", "name=Sam"}, input);
   EXPECT_EQ(typed.code, 0) << typed.err;
   EXPECT_EQ(typed.out, automatic.out);
+  const std::string choice = "choose 0-2> please type a number from 0 to 2\n";
+  const std::string yesNo = "0 yes, 1 no> please type 0 (yes) or 1 (no)\n";
+  EXPECT_NE(typed.err.find(choice + choice + "choose 0-2> "), std::string::npos) << typed.err;
+  EXPECT_NE(typed.err.find(yesNo + yesNo + "0 yes, 1 no> "), std::string::npos) << typed.err;
+}
+
+// A tap after which the story reaches its next wait point without showing anything says so at
+// the next prompt, once; taps that show a line say nothing more.
+TEST_F(StoryTrace, InteractiveQuietTapIsExplained) {
+  auto expr = Cmd<Commands::Expression>("e");
+  expr->expression = "seen = 1";
+  const std::string file = WriteChapter(
+      "quiet", {{Line("a", "", "First."), Wait("w1", "s1")}, {expr, Wait("w2", "s2")}, {Line("b", "", "Last."), Wait("w3", "s3")},
+                {Cmd<UI::ChapterEnd>("end")}});
+  const Result r = Tool("story-trace", {file, "--interactive"}, "\n\n\n\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "TEXT |First.\nTEXT |Last.\nEND CHAPTER\nVAR seen=1\n");
+  EXPECT_EQ(r.err, "[Enter](waiting: nothing new to show, the story waits for a tap)\n[Enter][Enter]");
 }
 
 // --set values are stored after SetChapter cleared the variables and before the first state
@@ -287,6 +311,10 @@ TEST_F(StoryTrace, ExitCodes) {
       {{}, 1},
       {{stalls, "--choose", "x"}, 1},
       {{stalls, "--set", "novalue"}, 1},
+      {{stalls, "--episode", "e1"}, 1},
+      {{stalls, stalls}, 1},
+      {{stalls, "--drama", kSource + "/content/demo"}, 1},
+      {{stalls, "--fast"}, 1},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -297,6 +325,148 @@ TEST_F(StoryTrace, ExitCodes) {
     EXPECT_FALSE(r.err.empty());
   }
   EXPECT_EQ(Tool("story-trace", {stalls}).out, "TEXT |Alone.\n");
+}
+
+// An option given without its value is named in the message.
+TEST_F(StoryTrace, MissingOptionValueNamesTheOption) {
+  const std::string stalls = WriteChapter("stall", {{Line("t", "", "Alone.")}});
+  for (const std::string option : {"--drama", "--episode", "--chapter", "--choose", "--set"}) {
+    SCOPED_TRACE(option);
+    const Result r = Tool("story-trace", {stalls, option});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("story-trace: " + option + " needs a value\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A --choose answer that is not one of the buttons is an error, not a silent 0; the events up
+// to the question are still shown.
+TEST_F(StoryTrace, ChooseOutOfRangeFails) {
+  auto c1 = Cmd<UI::Choice>("c1");
+  c1->text("Only");
+  c1->nextID = "s1";
+  auto ask = Cmd<UI::PopupYesNo>("ask");
+  ask->title = "T";
+  ask->text = "Q?";
+  ask->nextYesID = "s2";
+  ask->nextNoID = "s2";
+  const std::string file =
+      WriteChapter("range", {{c1, Wait("w", "")}, {ask}, {Cmd<UI::ChapterEnd>("end")}});
+  const struct {
+    const char* choose;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"1", "CHOICE 0 Only\n", "story-trace: --choose answer 1 is out of range: this choice takes 0\n"},
+      {"0,2", "CHOICE 0 Only\nCHOSE 0\nPOPUP T|Q?\n",
+       "story-trace: --choose answer 2 is out of range: a yes/no popup takes 0 (yes) or 1 (no)\n"},
+      {"0,1", "CHOICE 0 Only\nCHOSE 0\nPOPUP T|Q?\nCHOSE 1\nEND CHAPTER\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choose);
+    const Result r = Tool("story-trace", {file, "--choose", c.choose});
+    EXPECT_EQ(r.code, std::string(c.err).empty() ? 0 : 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// Runs a tool with its standard output on a terminal (a pseudo-terminal in raw mode, so that
+// the bytes come back as written) and standard input from /dev/null; gives what it showed.
+Result OnTerminal(const std::string& tool, const std::vector<std::string>& args, const fs::path& errFile) {
+  Result r;
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "openpty failed";
+    return r;
+  }
+  termios raw{};
+  ::tcgetattr(slave, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(slave, TCSANOW, &raw);
+  std::vector<std::string> all = {"/usr/bin/timeout", "120", kBin + tool};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string errPath = errFile.string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::close(master);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      r.out.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the tool has closed the terminal
+    }
+  }
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = ReadFile(errFile);
+  return r;
+}
+
+// On a terminal the reader sees the texts without their rich-text tags; the transcript written
+// to a file keeps them.
+TEST_F(StoryTrace, TerminalShowsTextWithoutTags) {
+  auto choice = Cmd<UI::Choice>("c");
+  choice->text("<i>Go</i> on");
+  choice->nextID = "s1";
+  const std::string file = WriteChapter(
+      "tags", {{Line("t", "<b>Mara</b>", "I have <b>3</b> <color=#ff0000>red</color> coins."), choice, Wait("w", "")},
+               {Cmd<UI::ChapterEnd>("end")}});
+  const Result shown = OnTerminal("story-trace", {file}, dir / "terminal-err.txt");
+  EXPECT_EQ(shown.code, 0) << shown.err;
+  EXPECT_EQ(shown.out, "TEXT Mara|I have 3 red coins.\nCHOICE 0 Go on\nCHOSE 0\nEND CHAPTER\n");
+  const Result written = Tool("story-trace", {file});
+  EXPECT_EQ(written.out,
+            "TEXT <b>Mara</b>|I have <b>3</b> <color=#ff0000>red</color> coins.\nCHOICE 0 <i>Go</i> on\nCHOSE 0\n"
+            "END CHAPTER\n");
+}
+
+// Every tool answers --help and -h with its usage, options, output and exit codes on standard
+// output, and exit 0.
+TEST_F(StoryTrace, EveryToolHasHelp) {
+  const struct {
+    const char* tool;
+    std::vector<std::string> mentions;
+  } tools[] = {
+      {"story-trace",
+       {"usage: story-trace CHAPTER_FILE", "--drama DIR", "--episode ID", "--chapter ID", "--choose I,J", "--set NAME",
+        "--interactive", "TEXT <speaker>|<text>", "Exit codes"}},
+      {"tbsd-dump", {"usage: tbsd-dump FILE", "$type", "Exit codes"}},
+      {"make-demo", {"usage: make-demo SOURCE_DIR OUTPUT_DIR", "drama.json", "Exit codes"}},
+  };
+  for (const auto& t : tools) {
+    for (const std::string flag : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(t.tool) + " " + flag);
+      const Result r = Tool(t.tool, {flag});
+      EXPECT_EQ(r.code, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out.rfind("usage: ", 0), 0u) << r.out;
+      for (const auto& m : t.mentions) EXPECT_NE(r.out.find(m), std::string::npos) << m;
+    }
+    // Wrong usage goes to standard error with exit 1.
+    const Result wrong = Tool(t.tool, {"--bogus"});
+    EXPECT_EQ(wrong.code, 1) << t.tool;
+    EXPECT_NE(wrong.err.find("unknown option --bogus"), std::string::npos) << wrong.err;
+    EXPECT_EQ(wrong.out, "");
+  }
 }
 
 }  // namespace

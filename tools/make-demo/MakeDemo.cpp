@@ -195,11 +195,39 @@ void MakeDemo(const std::string& source, const std::string& output) {
   Write(Build<DramaData>(drama, "drama"), output + "/drama.dat");
 }
 
+constexpr const char* kUsage = "usage: make-demo SOURCE_DIR OUTPUT_DIR\n";
+
+constexpr const char* kHelp =
+    "Builds the demo drama's binary images from its readable source: OUTPUT_DIR/drama.dat from\n"
+    "SOURCE_DIR/drama.json, and one chapter image per chapter entry, at the entry's \"path\",\n"
+    "from the chapter JSON its \"$source\" names. The same source always gives the same bytes.\n"
+    "\n"
+    "  SOURCE_DIR   the folder holding drama.json and the chapter sources\n"
+    "  OUTPUT_DIR   the folder the images are written to (paths stay inside it)\n"
+    "  -h, --help   this text\n"
+    "\n"
+    "JSON objects map onto the registered classes member by member; \"$type\" names a class\n"
+    "(a full name, or one under Corvanta.Player.Commands., e.g. \"UI.Text\"). Unknown classes\n"
+    "or members are errors.\n"
+    "\n"
+    "Exit codes: 0 every image was written; 1 wrong usage, or a source that cannot be read or\n"
+    "built, or an image that cannot be written (the message says which).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
+    std::cout << kUsage << "\n" << kHelp;
+    return 0;
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      std::cerr << "make-demo: unknown option " << argv[i] << "\n" << kUsage << "(make-demo --help says more)\n";
+      return 1;
+    }
+  }
   if (argc != 3) {
-    std::cerr << "usage: make-demo SOURCE_DIR OUTPUT_DIR\n";
+    std::cerr << kUsage << "(make-demo --help says more)\n";
     return 1;
   }
   Corvanta::Player::Drama::DramaDataLoader::RegisterTypes();

@@ -7,12 +7,16 @@
 //
 // Output lines: "TEXT <speaker>|<text>", "CHOICE <i> <text>", "CHOSE <i>", "POPUP <title>|<text>",
 // then one of "END CHAPTER", "END EPISODE", "JUMP <chapterId>", then "VAR <name>=<value>" for
-// every variable, sorted by name. Line breaks inside a text are written as "\n".
-// Exit codes: 0 an end was reached; 1 bad arguments; 2 the chapter or drama cannot be loaded;
-// 3 play stalled (no event for 120 simulated seconds) or went through more than 1000 chapter
-// jumps (chapters that jump in a cycle would otherwise play forever).
+// every variable, sorted by name. Line breaks inside a text are written as "\n". On a terminal
+// the texts are shown without their rich-text tags.
+// Exit codes: 0 an end was reached; 1 bad arguments or a --choose answer out of range; 2 the
+// chapter or drama cannot be loaded; 3 play stalled (no event for 120 simulated seconds) or
+// went through more than 1000 chapter jumps (chapters that jump in a cycle would otherwise play
+// forever). kHelp below says the same to the user (story-trace --help).
 //
 // Sections: options; the recording view and listener; loading; the run.
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
 #include <exception>
@@ -65,11 +69,43 @@ struct Options {
   bool interactive = false;
 };
 
-void Usage() {
-  std::cerr << "usage: story-trace CHAPTER_FILE [--choose I,J,...] [--set NAME=VALUE]... [--interactive]\n"
-               "       story-trace --drama DIR [--episode ID] [--chapter ID] [--choose I,J,...]\n"
-               "                   [--set NAME=VALUE]... [--interactive]\n";
-}
+constexpr const char* kUsage =
+    "usage: story-trace CHAPTER_FILE [--choose I,J,...] [--set NAME=VALUE]... [--interactive]\n"
+    "       story-trace --drama DIR [--episode ID] [--chapter ID] [--choose I,J,...]\n"
+    "                   [--set NAME=VALUE]... [--interactive]\n";
+
+constexpr const char* kHelp =
+    "Plays a chapter (or a drama's chapters) on the story engine at 60 frames per second and\n"
+    "prints what the reader sees, one line per event. It taps as soon as a line is fully typed\n"
+    "and the story waits.\n"
+    "\n"
+    "  CHAPTER_FILE       a chapter image, played from its first state\n"
+    "  --drama DIR        the drama in DIR (DIR/drama.dat and the chapter images it names):\n"
+    "                     plays its first chapter and follows every jump to another chapter;\n"
+    "                     the variables go on from chapter to chapter\n"
+    "  --episode ID       with --drama: look for the chapter in this episode only\n"
+    "  --chapter ID       with --drama: start with this chapter instead of the first\n"
+    "  --choose I,J,...   the answers to the choices and yes/no popups, in order; a choice's\n"
+    "                     answers count from 0, a yes/no popup takes 0 (yes) or 1 (no); once\n"
+    "                     they are used up, 0 is taken; an answer out of range is an error\n"
+    "  --set NAME=VALUE   stores a variable before the first state runs (repeatable)\n"
+    "  --interactive      waits for Enter before each tap and reads each answer from\n"
+    "                     standard input (--choose answers once standard input ends)\n"
+    "  -h, --help         this text\n"
+    "\n"
+    "Output, one line per event:\n"
+    "  TEXT <speaker>|<text>     a line of the text box\n"
+    "  CHOICE <i> <text>         a choice's answer i\n"
+    "  POPUP <title>|<text>      a popup (a yes/no popup is answered like a choice)\n"
+    "  CHOSE <i>                 the answer taken\n"
+    "  END CHAPTER, END EPISODE or JUMP <chapterId>   where the chapter stopped\n"
+    "  VAR <name>=<value>        at the end, every variable, sorted by name\n"
+    "A line break inside a text is written as \\n. On a terminal the texts are shown without\n"
+    "their rich-text tags; written to a file or a pipe they are kept as they are.\n"
+    "\n"
+    "Exit codes: 0 an end was reached; 1 bad arguments (or a --choose answer out of range);\n"
+    "2 the chapter or drama cannot be loaded; 3 play stalled (no event for 120 simulated\n"
+    "seconds) or went through more than 1000 chapter jumps.\n";
 
 bool ParseInt(const std::string& text, int& out) {
   if (text.empty()) return false;
@@ -82,61 +118,68 @@ bool ParseInt(const std::string& text, int& out) {
   return used == text.size() && out >= 0;
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv) {
-  Options o;
+// What the command line asks for: options to run with, or help, or an error already reported.
+struct Parsed {
+  enum class Kind { Run, Help, Error } kind = Kind::Error;
+  Options options;
+};
+
+Parsed ParseOptions(int argc, char** argv) {
+  Parsed parsed;
+  Options& o = parsed.options;
+  auto fail = [&parsed](const std::string& message) {
+    std::cerr << "story-trace: " << message << "\n" << kUsage << "(story-trace --help explains every option)\n";
+    parsed.kind = Parsed::Kind::Error;
+    return parsed;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
+    if (a == "-h" || a == "--help") {
+      parsed.kind = Parsed::Kind::Help;
+      return parsed;
+    }
+    const bool takesValue = a == "--drama" || a == "--episode" || a == "--chapter" || a == "--choose" || a == "--set";
     std::string v;
+    if (takesValue) {
+      if (i + 1 >= argc) return fail(a + " needs a value");
+      v = argv[++i];
+    }
     if (a == "--interactive") {
       o.interactive = true;
     } else if (a == "--drama") {
-      if (!value(o.dramaDir)) return std::nullopt;
+      o.dramaDir = v;
     } else if (a == "--episode") {
-      if (!value(v)) return std::nullopt;
       o.episode = v;
     } else if (a == "--chapter") {
-      if (!value(v)) return std::nullopt;
       o.chapter = v;
     } else if (a == "--choose") {
-      if (!value(v)) return std::nullopt;
       std::size_t start = 0;
       while (start <= v.size()) {
         const std::size_t comma = v.find(',', start);
         const std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         int n = 0;
-        if (!ParseInt(item, n)) {
-          std::cerr << "story-trace: --choose takes numbers separated by commas: " << v << "\n";
-          return std::nullopt;
-        }
+        if (!ParseInt(item, n)) return fail("--choose takes numbers separated by commas: " + v);
         o.choose.push_back(n);
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
     } else if (a == "--set") {
-      if (!value(v)) return std::nullopt;
       const std::size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0) {
-        std::cerr << "story-trace: --set takes NAME=VALUE: " << v << "\n";
-        return std::nullopt;
-      }
+      if (eq == std::string::npos || eq == 0) return fail("--set takes NAME=VALUE: " + v);
       o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (!a.empty() && a[0] == '-') {
-      std::cerr << "story-trace: unknown option " << a << "\n";
-      return std::nullopt;
+      return fail("unknown option " + a);
     } else if (o.chapterFile.empty()) {
       o.chapterFile = a;
     } else {
-      return std::nullopt;
+      return fail("one chapter file only: " + a);
     }
   }
-  if (o.chapterFile.empty() == o.dramaDir.empty()) return std::nullopt;
-  if (o.dramaDir.empty() && (o.episode || o.chapter)) return std::nullopt;
-  return o;
+  if (o.chapterFile.empty() && o.dramaDir.empty()) return fail("give a chapter file or --drama DIR");
+  if (!o.chapterFile.empty() && !o.dramaDir.empty()) return fail("give a chapter file or --drama DIR, not both");
+  if (o.dramaDir.empty() && (o.episode || o.chapter)) return fail("--episode and --chapter need --drama");
+  parsed.kind = Parsed::Kind::Run;
+  return parsed;
 }
 
 // One event per line: line breaks inside a text are written as "\n".
@@ -157,13 +200,23 @@ std::string OneLine(const std::string& text) {
 
 // ---- The recording view and listener -------------------------------------------------------
 
+// Writes the event lines. A text goes out as it is in the chapter (the transcript), except on
+// a terminal, where a reader sees it without its rich-text tags.
 class Printer {
  public:
   void Line(const std::string& line) {
     std::cout << line << '\n' << std::flush;
     ++events;
   }
+  std::string Text(const std::string& text) const {
+    if (!terminal_) return OneLine(text);
+    const TypewriterText parsed(text);
+    return OneLine(parsed.Tokens() ? parsed.PlainText() : text);
+  }
   long events = 0;
+
+ private:
+  bool terminal_ = ::isatty(STDOUT_FILENO) == 1;
 };
 
 // Records what the text box would show and types at the text box's default speed.
@@ -173,7 +226,7 @@ class TraceView : public IContentView {
 
   void SetVisible(bool) override {}
   void SetText(const std::string& speaker, const std::string& text) override {
-    out_.Line("TEXT " + OneLine(speaker) + "|" + OneLine(text));
+    out_.Line("TEXT " + out_.Text(speaker) + "|" + out_.Text(text));
     length_ = TypewriterText(text).VisibleLength();
     typed_ = 0;
     typing_ = length_ > 0;
@@ -185,16 +238,16 @@ class TraceView : public IContentView {
   void ShowReadyIcon(bool on) override { ready = on; }
   void ClearQuestions() override { questions.clear(); }
   void AddQuestion(const std::string& text, const std::string&, Action onChoice) override {
-    out_.Line("CHOICE " + std::to_string(questions.size()) + " " + OneLine(text));
+    out_.Line("CHOICE " + std::to_string(questions.size()) + " " + out_.Text(text));
     questions.push_back(std::move(onChoice));
   }
   void CloseAllModals() override { popup.clear(); }
   void ShowPopup(const std::string& title, const std::string& text, Action onClose) override {
-    out_.Line("POPUP " + OneLine(title) + "|" + OneLine(text));
+    out_.Line("POPUP " + out_.Text(title) + "|" + out_.Text(text));
     popup = {std::move(onClose)};
   }
   void ShowPopupYesNo(const std::string& title, const std::string& text, Action onYes, Action onNo) override {
-    out_.Line("POPUP " + OneLine(title) + "|" + OneLine(text));
+    out_.Line("POPUP " + out_.Text(title) + "|" + out_.Text(text));
     popup = {std::move(onYes), std::move(onNo)};
   }
 
@@ -314,7 +367,9 @@ class Run {
     if (!chapter) return 2;
     bool first = true;
     for (int jumps = 0;; ++jumps) {
-      if (!Play(chapter, first)) {
+      const Outcome outcome = Play(chapter, first);
+      if (outcome == Outcome::BadAnswer) return 1;
+      if (outcome == Outcome::Stalled) {
         std::cerr << "story-trace: play stalled: no event for " << kStallSeconds << " simulated seconds\n";
         return 3;
       }
@@ -371,8 +426,10 @@ class Run {
     return chapter;
   }
 
-  // Plays one chapter to its end; false when play stalls.
-  bool Play(const std::shared_ptr<Chapter>& chapter, bool first) {
+  enum class Outcome { Ended, Stalled, BadAnswer };
+
+  // Plays one chapter to its end.
+  Outcome Play(const std::shared_ptr<Chapter>& chapter, bool first) {
     // The variables go on from chapter to chapter, as the reader's save carries them.
     VariableDictionary carried;
     if (!first) carried = Engine::Variables();
@@ -392,11 +449,12 @@ class Run {
         lastEvent = now;
       }
       if (listener_.end != TraceListener::End::None) break;
-      if (now - lastEvent > kStallSeconds) return false;
+      if (now - lastEvent > kStallSeconds) return Outcome::Stalled;
       if (answering_ || !view_.ready) continue;
       if (view_.popup.size() == 2) {
-        const int n = Answer(2);
-        Post([this, n] {
+        const std::optional<int> n = Answer(2, true);
+        if (!n) return Outcome::BadAnswer;
+        Post([this, n = *n] {
           auto buttons = std::move(view_.popup);
           view_.popup.clear();
           out_.Line("CHOSE " + std::to_string(n));
@@ -410,8 +468,9 @@ class Run {
           buttons[0]();
         });
       } else if (!view_.questions.empty()) {
-        const int n = Answer(static_cast<int>(view_.questions.size()));
-        Post([this, n] {
+        const std::optional<int> n = Answer(static_cast<int>(view_.questions.size()), false);
+        if (!n) return Outcome::BadAnswer;
+        Post([this, n = *n] {
           auto questions = std::move(view_.questions);
           view_.questions.clear();
           out_.Line("CHOSE " + std::to_string(n));
@@ -423,7 +482,7 @@ class Run {
         input.InjectTap(static_cast<float>(input.screenWidth()) / 2, static_cast<float>(input.screenHeight()) / 2);
       }
     }
-    return true;
+    return Outcome::Ended;
   }
 
   // Runs `answer` in the next frame, never from inside the view call that asked.
@@ -435,19 +494,27 @@ class Run {
     answering_ = true;
   }
 
-  // The next number: typed by the reader in interactive mode, else from --choose (0 once it is
-  // used up). A number outside 0..count-1 picks 0.
-  int Answer(int count) {
+  // The answer to a question with `count` buttons (a yes/no popup when `yesNo`): typed by the
+  // reader in interactive mode, asked again until it is one of the buttons; else the next
+  // number of --choose (0 once they are used up). None, with a message, when a --choose number
+  // is not one of the buttons.
+  std::optional<int> Answer(int count, bool yesNo) {
+    const std::string allowed =
+        yesNo ? "0 (yes) or 1 (no)" : count == 1 ? "0" : "a number from 0 to " + std::to_string(count - 1);
     if (options_.interactive && !stdinClosed_) {
       for (;;) {
-        std::cerr << "choose 0-" << count - 1 << "> " << std::flush;
+        std::cerr << (yesNo ? "0 yes, 1 no> " : "choose 0-" + std::to_string(count - 1) + "> ") << std::flush;
         std::string line;
         if (!std::getline(std::cin, line)) {
           stdinClosed_ = true;
           break;
         }
         int n = 0;
-        if (ParseInt(line, n) && n < count) return n;
+        if (ParseInt(line, n) && n < count) {
+          promptedAt_ = out_.events;
+          return n;
+        }
+        std::cerr << "please type " << allowed << "\n";
       }
     }
     int n = 0;
@@ -455,14 +522,24 @@ class Run {
       n = options_.choose.front();
       options_.choose.pop_front();
     }
-    return n < count ? n : 0;
+    if (n >= count) {
+      std::cerr << "story-trace: --choose answer " << n << " is out of range: "
+                << (yesNo ? "a yes/no popup" : "this choice") << " takes " << allowed << "\n";
+      return std::nullopt;
+    }
+    return n;
   }
 
+  // In interactive mode, waits for Enter before a tap. A tap that showed nothing new (the story
+  // went on to its next wait point without a line to show) is said so before the next prompt,
+  // so that the reader does not take the quiet for a hang.
   void WaitForEnter() {
     if (!options_.interactive || stdinClosed_) return;
+    if (promptedAt_ && *promptedAt_ == out_.events) std::cerr << "(waiting: nothing new to show, the story waits for a tap)\n";
     std::cerr << "[Enter]" << std::flush;
     std::string line;
     if (!std::getline(std::cin, line)) stdinClosed_ = true;
+    promptedAt_ = out_.events;
   }
 
   Options options_;
@@ -473,19 +550,21 @@ class Run {
   std::shared_ptr<DramaData> drama_;
   bool answering_ = false;  // an answer is posted for the next frame
   bool stdinClosed_ = false;
+  std::optional<long> promptedAt_;  // the event count when the reader last answered a prompt
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto options = ParseOptions(argc, argv);
-  if (!options) {
-    Usage();
-    return 1;
+  Parsed parsed = ParseOptions(argc, argv);
+  if (parsed.kind == Parsed::Kind::Help) {
+    std::cout << kUsage << "\n" << kHelp;
+    return 0;
   }
+  if (parsed.kind == Parsed::Kind::Error) return 1;
   int code = 0;
   {
-    Run run(std::move(*options));
+    Run run(std::move(parsed.options));
     code = run.Main();
     // Components go before the engine and the process-wide registries they sign out of.
     platform::App::Reset();

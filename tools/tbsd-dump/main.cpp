@@ -118,11 +118,34 @@ void Emit(std::string& out, const TbsdValue& v, int indent) {
   }
 }
 
+constexpr const char* kUsage = "usage: tbsd-dump FILE\n";
+
+constexpr const char* kHelp =
+    "Prints the untyped reading of a binary object image (a drama data or chapter file) as JSON\n"
+    "on standard output, the same layout as tools/tbsd.py dump, so that the two compare byte for\n"
+    "byte.\n"
+    "\n"
+    "  FILE         the image to read\n"
+    "  -h, --help   this text\n"
+    "\n"
+    "Output: two-space indent; an object as {\"$type\": name, members in stored order}; a list\n"
+    "as an array; a dictionary as {\"$dict\": [[key, value], ...]}; an Int as an integer; a\n"
+    "Float in the shortest form that reads back to the same single, always with a '.' or an\n"
+    "exponent (NaN, Infinity, -Infinity for the others); null as null.\n"
+    "\n"
+    "Exit codes: 0 the image was read; 1 wrong usage; 2 the file cannot be read, is not a\n"
+    "regular file, or is not a sound image (the message says what is wrong).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: tbsd-dump FILE\n";
+  if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
+    std::cout << kUsage << "\n" << kHelp;
+    return 0;
+  }
+  if (argc != 2 || (argv[1][0] == '-' && argv[1][1] != '\0')) {
+    if (argc == 2) std::cerr << "tbsd-dump: unknown option " << argv[1] << " (a file of that name: ./" << argv[1] << ")\n";
+    std::cerr << kUsage << "(tbsd-dump --help says more)\n";
     return 1;
   }
   // The kind of file first, without opening it: a folder or a named pipe is no image (and a
