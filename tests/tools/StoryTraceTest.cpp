@@ -135,6 +135,23 @@ CommandPtr Wait(const std::string& id, const std::string& next) {
   return c;
 }
 
+CommandPtr Pick(const std::string& id, const std::string& text, const std::string& next) {
+  auto c = Cmd<UI::Choice>(id);
+  c->text(text);
+  c->nextID = next;
+  return c;
+}
+
+// A yes/no popup titled "T" asking "Q?" whose both answers go on at `next`.
+CommandPtr Ask(const std::string& id, const std::string& next) {
+  auto c = Cmd<UI::PopupYesNo>(id);
+  c->title = "T";
+  c->text = "Q?";
+  c->nextYesID = next;
+  c->nextNoID = next;
+  return c;
+}
+
 TEST_F(StoryTrace, DemoImagesRebuildToTheSameBytes) {
   const Result r = Tool("make-demo", {kSource + "/content/demo-src", (dir / "demo").string()});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -216,22 +233,12 @@ TEST_F(StoryTrace, SetUpOrderChoicesAndVariables) {
   check->elseID = "s2";
   auto expr = Cmd<Commands::Expression>("e");
   expr->expression = "b = 2";
-  auto c1 = Cmd<UI::Choice>("c1");
-  c1->text("First");
-  c1->nextID = "s3";
-  auto c2 = Cmd<UI::Choice>("c2");
-  c2->text("Second");
-  c2->nextID = "s3";
-  auto ask = Cmd<UI::PopupYesNo>("ask");
-  ask->title = "T";
-  ask->text = "Q?";
-  ask->nextYesID = "s4";
-  ask->nextNoID = "s4";
   const std::string file =
       WriteChapter("order", {{check},
-                             {Line("calm", "", "Calm."), expr, c1, c2, Wait("w", "")},
+                             {Line("calm", "", "Calm."), expr, Pick("c1", "First", "s3"), Pick("c2", "Second", "s3"),
+                              Wait("w", "")},
                              {Line("storm", "Sky", "Storm.\nRain."), Wait("w2", "s3")},
-                             {ask},
+                             {Ask("ask", "s4")},
                              {Line("end", "", "End."), Cmd<UI::ChapterEnd>("fin")}});
   Result r = Tool("story-trace", {file, "--set", "mood=calm", "--set", "a=1", "--choose", "1,1"});
   EXPECT_EQ(r.code, 0) << r.err;
@@ -342,16 +349,8 @@ TEST_F(StoryTrace, MissingOptionValueNamesTheOption) {
 // A --choose answer that is not one of the buttons is an error, not a silent 0; the events up
 // to the question are still shown.
 TEST_F(StoryTrace, ChooseOutOfRangeFails) {
-  auto c1 = Cmd<UI::Choice>("c1");
-  c1->text("Only");
-  c1->nextID = "s1";
-  auto ask = Cmd<UI::PopupYesNo>("ask");
-  ask->title = "T";
-  ask->text = "Q?";
-  ask->nextYesID = "s2";
-  ask->nextNoID = "s2";
   const std::string file =
-      WriteChapter("range", {{c1, Wait("w", "")}, {ask}, {Cmd<UI::ChapterEnd>("end")}});
+      WriteChapter("range", {{Pick("c1", "Only", "s1"), Wait("w", "")}, {Ask("ask", "s2")}, {Cmd<UI::ChapterEnd>("end")}});
   const struct {
     const char* choose;
     const char* out;
@@ -424,11 +423,9 @@ Result OnTerminal(const std::string& tool, const std::vector<std::string>& args,
 // On a terminal the reader sees the texts without their rich-text tags; the transcript written
 // to a file keeps them.
 TEST_F(StoryTrace, TerminalShowsTextWithoutTags) {
-  auto choice = Cmd<UI::Choice>("c");
-  choice->text("<i>Go</i> on");
-  choice->nextID = "s1";
   const std::string file = WriteChapter(
-      "tags", {{Line("t", "<b>Mara</b>", "I have <b>3</b> <color=#ff0000>red</color> coins."), choice, Wait("w", "")},
+      "tags", {{Line("t", "<b>Mara</b>", "I have <b>3</b> <color=#ff0000>red</color> coins."),
+                Pick("c", "<i>Go</i> on", "s1"), Wait("w", "")},
                {Cmd<UI::ChapterEnd>("end")}});
   const Result shown = OnTerminal("story-trace", {file}, dir / "terminal-err.txt");
   EXPECT_EQ(shown.code, 0) << shown.err;
