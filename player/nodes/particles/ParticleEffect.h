@@ -1,0 +1,89 @@
+#pragma once
+// A running particle effect: the flat list of running emitters and sequences, the list of live
+// particles and the renderer they go to, advanced once per update. Emitters, sequences and
+// particles start further nodes through the effect's one spawn function.
+//
+// Data structures are made for speed: particles are plain records in one list that is
+// compacted in place (ParticleList); what particles of an emitter share is worked out once at
+// start (EmitterSetup). Once an effect runs, an update allocates nothing unless the live
+// count exceeds any count seen before or a node is started.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "player/nodes/particles/AtlasData.h"
+#include "player/nodes/particles/BundleData.h"
+#include "player/nodes/particles/EmitterSetup.h"
+#include "player/nodes/particles/IParticleRenderer.h"
+#include "player/nodes/particles/Particle.h"
+#include "player/nodes/particles/ParticleList.h"
+#include "player/nodes/particles/ParticleNode.h"
+#include "player/nodes/particles/ParticleRandom.h"
+#include "player/nodes/particles/ParticleSpawner.h"
+
+namespace Corvanta::Player::Particles {
+
+class ParticleEffect final : private ParticleSpawner {
+ public:
+  // Starts the first emitter of the bundle whose id is `emitterId` (nothing runs when there
+  // is none). `renderer` may be null; it outlives the effect. `random` defaults to the
+  // process-wide source.
+  ParticleEffect(std::int32_t emitterId, std::shared_ptr<const BundleData> bundle,
+                 std::shared_ptr<const AtlasData> atlas, IParticleRenderer* renderer = nullptr,
+                 ParticleRandom* random = nullptr);
+  ~ParticleEffect();
+  ParticleEffect(const ParticleEffect&) = delete;
+  ParticleEffect& operator=(const ParticleEffect&) = delete;
+
+  // Nodes first (those started meanwhile in the same pass), then the particles that were
+  // live before, then the finished and dead leave, then the renderer draws. A hidden effect
+  // does nothing.
+  void Update(float dt);
+
+  // The spawn function: type 0 an emitter, type 1 a sequence, by id; null for anything else.
+  std::shared_ptr<ParticleNode> Spawn(const Particles::Spawn& record) { return Spawn(record, 0); }
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible) { visible_ = visible; }
+  void SetColor(const ParticleColor& tint, float saturation);
+
+  std::span<const Particle> LiveParticles() const { return particles_.View(); }
+  const std::vector<std::shared_ptr<ParticleNode>>& RunningNodes() const { return nodes_; }
+  const BundleData& Bundle() const { return *bundle_; }
+  const AtlasData& Atlas() const { return *atlas_; }
+  IParticleRenderer* Renderer() const { return renderer_; }
+
+ private:
+  // ParticleSpawner
+  ParticleRandom& Random() override { return *random_; }
+  std::shared_ptr<ParticleNode> Spawn(const Particles::Spawn& record, std::int32_t depth) override;
+  CarriedNodes& Carried(std::int32_t& slot) override;
+  void ReleaseCarried(std::int32_t& slot) override;
+  void ReportLimit(ParticleLimit limit) override;
+
+  void UpdateParticles(float dt, std::size_t born);
+  std::shared_ptr<ParticleNode> SpawnEmitter(std::int32_t id, std::int32_t depth);
+  std::shared_ptr<ParticleNode> SpawnSequence(std::int32_t id, std::int32_t depth);
+  std::shared_ptr<ParticleNode> Start(std::shared_ptr<ParticleNode> node, std::int32_t depth);
+
+  std::shared_ptr<const BundleData> bundle_;
+  std::shared_ptr<const AtlasData> atlas_;
+  IParticleRenderer* renderer_;
+  ParticleRandom* random_;
+  bool visible_ = true;
+
+  std::vector<EmitterSetup> setups_;  // one per emitter record, made once
+  std::unordered_map<std::int32_t, std::size_t> emitterById_;   // first emitter of each id
+  std::unordered_map<std::int32_t, std::size_t> sequenceById_;  // first sequence of each id
+
+  std::vector<std::shared_ptr<ParticleNode>> nodes_;
+  std::int32_t starting_ = 0;  // nodes inside their Begin, not yet in nodes_
+  ParticleList particles_;
+  std::vector<CarriedNodes> carried_;
+  std::vector<std::int32_t> freeCarried_;
+  std::uint32_t limitsReported_ = 0;
+};
+
+}  // namespace Corvanta::Player::Particles
