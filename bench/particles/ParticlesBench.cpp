@@ -87,14 +87,14 @@ class BatchFill : public P::IParticleRenderer {
 struct Setup {
   std::shared_ptr<const P::BundleData> bundle;
   std::shared_ptr<const P::AtlasData> atlas;
-  P::ParticleRandom random{1};
+  Corvanta::Player::Scene2DNodes::RandomSource random{1};
   BatchFill renderer;
   std::unique_ptr<P::ParticleEffect> effect;
 
   explicit Setup(int particles) {
     bundle = std::make_shared<const P::BundleData>(*P::ReadBundleData(Bundle(particles / 128)));
     atlas = std::make_shared<const P::AtlasData>(*P::ReadAtlasData(kAtlas));
-    effect = std::make_unique<P::ParticleEffect>(1, bundle, atlas, &renderer, &random);
+    effect = std::make_unique<P::ParticleEffect>(1, bundle, atlas, random, &renderer);
     // Two lives: the count is steady and every vector has its size.
     for (int i = 0; i < 3 * 128; ++i) effect->Update(kDt);
   }

@@ -17,8 +17,12 @@ class RandomSource {
   float Value();
   // Uniform in [min, max], both ends included.
   float Range(float min, float max) { return min + (max - min) * Value(); }
+  // Uniform whole number in [min, max), max excluded; min when max <= min.
+  std::int32_t RangeInt(std::int32_t min, std::int32_t max);
 
  private:
+  std::uint64_t Next();
+
   std::uint64_t state_;
 };
 

@@ -29,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!bundle || !atlas) return 0;
   auto sharedBundle = std::make_shared<const P::BundleData>(std::move(*bundle));
   auto sharedAtlas = std::make_shared<const P::AtlasData>(std::move(*atlas));
-  P::ParticleRandom random(1);
+  Corvanta::Player::Scene2DNodes::RandomSource random(1);
   std::size_t tried = 0;
   for (const P::Emitter& emitter : sharedBundle->emitters) {
     if (++tried > 3) break;
-    P::ParticleEffect effect(emitter.id, sharedBundle, sharedAtlas, nullptr, &random);
+    P::ParticleEffect effect(emitter.id, sharedBundle, sharedAtlas, random);
     for (int i = 0; i < 4; ++i) {
       effect.Update(0.05f);
       Check(effect.LiveParticles().size() <= static_cast<std::size_t>(P::ParticleLimits::kMaxParticles));

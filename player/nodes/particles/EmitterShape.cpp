@@ -27,7 +27,7 @@ void EmitterShape::Prepare(std::int32_t count) {
   }
 }
 
-void EmitterShape::Place(Vec2 at, float theta, Particle& p, ParticleRandom& rnd) {
+void EmitterShape::Place(Vec2 at, float theta, Particle& p, Scene2DNodes::RandomSource& rnd) {
   switch (kind_) {
     case Kind::Box: {
       const float u = rnd.Range(-params_.width, params_.width) * 0.5f;

@@ -7,7 +7,7 @@
 #include "base/Nullable.h"
 #include "player/nodes/particles/BundleData.h"
 #include "player/nodes/particles/ParticleMath.h"
-#include "player/nodes/particles/ParticleRandom.h"
+#include "player/nodes/RandomSource.h"
 
 namespace Corvanta::Player::Particles {
 
@@ -26,7 +26,7 @@ class EmitterShape {
   // Before each burst of `count` particles.
   void Prepare(std::int32_t count);
   // Sets the particle's position and direction from the emitter's position and direction.
-  void Place(Vec2 emitterPosition, float emitterRotation, Particle& particle, ParticleRandom& rnd);
+  void Place(Vec2 emitterPosition, float emitterRotation, Particle& particle, Scene2DNodes::RandomSource& rnd);
 
  private:
   Kind kind_ = Kind::None;

@@ -29,7 +29,7 @@ void Particle::SpawnAll(const std::vector<Spawn>& records, ParticleSpawner& spaw
 
 void Particle::Init(ParticleSpawner& spawner) {
   const Settings& s = *setup->settings;
-  ParticleRandom& rnd = spawner.Random();
+  Scene2DNodes::RandomSource& rnd = spawner.Random();
 
   duration = rnd.Range(s.durationMin, s.durationMax);
   startPosition = position;

@@ -11,12 +11,9 @@
 namespace Corvanta::Player::Particles {
 
 ParticleEffect::ParticleEffect(std::int32_t emitterId, std::shared_ptr<const BundleData> bundle,
-                               std::shared_ptr<const AtlasData> atlas, IParticleRenderer* renderer,
-                               ParticleRandom* random)
-    : bundle_(std::move(bundle)),
-      atlas_(std::move(atlas)),
-      renderer_(renderer),
-      random_(random ? random : &ParticleRandom::Shared()) {
+                               std::shared_ptr<const AtlasData> atlas, Scene2DNodes::RandomSource& random,
+                               IParticleRenderer* renderer)
+    : bundle_(std::move(bundle)), atlas_(std::move(atlas)), random_(&random), renderer_(renderer) {
   setups_.reserve(bundle_->emitters.size());
   for (std::size_t i = 0; i < bundle_->emitters.size(); ++i) {
     setups_.push_back(EmitterSetup::Make(bundle_->emitters[i], *atlas_));

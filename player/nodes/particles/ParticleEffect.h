@@ -20,7 +20,7 @@
 #include "player/nodes/particles/Particle.h"
 #include "player/nodes/particles/ParticleList.h"
 #include "player/nodes/particles/ParticleNode.h"
-#include "player/nodes/particles/ParticleRandom.h"
+#include "player/nodes/RandomSource.h"
 #include "player/nodes/particles/ParticleSpawner.h"
 
 namespace Corvanta::Player::Particles {
@@ -28,11 +28,10 @@ namespace Corvanta::Player::Particles {
 class ParticleEffect final : private ParticleSpawner {
  public:
   // Starts the first emitter of the bundle whose id is `emitterId` (nothing runs when there
-  // is none). `renderer` may be null; it outlives the effect. `random` defaults to the
-  // process-wide source.
+  // is none). `random` and `renderer` (which may be null) outlive the effect.
   ParticleEffect(std::int32_t emitterId, std::shared_ptr<const BundleData> bundle,
-                 std::shared_ptr<const AtlasData> atlas, IParticleRenderer* renderer = nullptr,
-                 ParticleRandom* random = nullptr);
+                 std::shared_ptr<const AtlasData> atlas, Scene2DNodes::RandomSource& random,
+                 IParticleRenderer* renderer = nullptr);
   ~ParticleEffect();
   ParticleEffect(const ParticleEffect&) = delete;
   ParticleEffect& operator=(const ParticleEffect&) = delete;
@@ -57,7 +56,7 @@ class ParticleEffect final : private ParticleSpawner {
 
  private:
   // ParticleSpawner
-  ParticleRandom& Random() override { return *random_; }
+  Scene2DNodes::RandomSource& Random() override { return *random_; }
   std::shared_ptr<ParticleNode> Spawn(const Particles::Spawn& record, std::int32_t depth) override;
   CarriedNodes& Carried(std::int32_t& slot) override;
   void ReleaseCarried(std::int32_t& slot) override;
@@ -70,8 +69,8 @@ class ParticleEffect final : private ParticleSpawner {
 
   std::shared_ptr<const BundleData> bundle_;
   std::shared_ptr<const AtlasData> atlas_;
+  Scene2DNodes::RandomSource* random_;
   IParticleRenderer* renderer_;
-  ParticleRandom* random_;
   bool visible_ = true;
 
   std::vector<EmitterSetup> setups_;  // one per emitter record, made once

@@ -66,8 +66,8 @@ void ParticleEmitter::Update(float dt, ParticleList& particles, ParticleSpawner&
 void ParticleEmitter::Burst(float elapsed, ParticleList& particles, ParticleSpawner& spawner) {
   if (!sprite_ || shape_.kind() == EmitterShape::Kind::None) return;
   const Emitter& e = Record();
-  ParticleRandom& rnd = spawner.Random();
-  std::int32_t count = rnd.Range(e.spawnCountMin, e.spawnCountMax);
+  Scene2DNodes::RandomSource& rnd = spawner.Random();
+  std::int32_t count = rnd.RangeInt(e.spawnCountMin, e.spawnCountMax);
   if (count <= 0) return;
   shape_.Prepare(count);
   const auto room = static_cast<std::int64_t>(ParticleLimits::kMaxParticles) - static_cast<std::int64_t>(particles.size());

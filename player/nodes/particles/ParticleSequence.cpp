@@ -26,7 +26,7 @@ void ParticleSequence::Update(float dt, ParticleList&, ParticleSpawner& spawner)
   const EffectSettings& entry = record_->effects[static_cast<std::size_t>(index_)];
   if (entry.componentType == 2) {
     if (auto id = base::ParseInt32(base::OrEmpty(entry.componentId))) {
-      ParticleRandom& rnd = spawner.Random();
+      Scene2DNodes::RandomSource& rnd = spawner.Random();
       Spawn record;
       record.type = 0;
       record.id = *id;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "player/nodes/particles/BundleData.h"
-#include "player/nodes/particles/ParticleRandom.h"
+#include "player/nodes/RandomSource.h"
 
 namespace Corvanta::Player::Particles {
 
@@ -27,7 +27,7 @@ enum class ParticleLimit { Nodes, Particles, Bursts, Depth };
 
 class ParticleSpawner {
  public:
-  virtual ParticleRandom& Random() = 0;
+  virtual Scene2DNodes::RandomSource& Random() = 0;
   // Starts the emitter or sequence a record names, `depth` generations below the effect's
   // first emitter; null when it names nothing or a limit stops it.
   virtual std::shared_ptr<ParticleNode> Spawn(const Spawn& record, std::int32_t depth) = 0;

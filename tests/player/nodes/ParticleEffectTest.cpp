@@ -42,11 +42,11 @@ class CountingRenderer : public P::IParticleRenderer {
 };
 
 struct Effect {
-  P::ParticleRandom random{11};
+  Player::Scene2DNodes::RandomSource random{11};
   CountingRenderer renderer;
   P::ParticleEffect effect;
   Effect(std::shared_ptr<const P::BundleData> bundle, std::int32_t id = 1)
-      : effect(id, std::move(bundle), TestAtlas(), &renderer, &random) {}
+      : effect(id, std::move(bundle), TestAtlas(), random, &renderer) {}
   std::size_t Live() const { return effect.LiveParticles().size(); }
   std::size_t Nodes() const { return effect.RunningNodes().size(); }
   int Emitters(std::int32_t id) const {

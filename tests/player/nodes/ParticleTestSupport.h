@@ -53,12 +53,12 @@ inline std::shared_ptr<const P::BundleData> OneEmitter(const std::string& emitte
 // Records every spawn request; starts nothing unless `node` is set.
 class RecordingSpawner : public P::ParticleSpawner {
  public:
-  P::ParticleRandom random{7};
+  Player::Scene2DNodes::RandomSource random{7};
   std::vector<P::Spawn> spawned;
   std::shared_ptr<P::ParticleNode> node;
   std::vector<P::CarriedNodes> slots;
 
-  P::ParticleRandom& Random() override { return random; }
+  Player::Scene2DNodes::RandomSource& Random() override { return random; }
   std::shared_ptr<P::ParticleNode> Spawn(const P::Spawn& record, std::int32_t) override {
     spawned.push_back(record);
     return node;
