@@ -36,6 +36,11 @@ enum class ShaderPropertyType { Float, Int, Vector, Color, Texture };
 enum class DefaultTexture { White, Black };
 
 struct ShaderProperty {
+  ShaderProperty() = default;
+  ShaderProperty(std::string propertyName, ShaderPropertyType propertyType = ShaderPropertyType::Float,
+                 Vector4 value = {}, DefaultTexture texture = DefaultTexture::White)
+      : name(std::move(propertyName)), type(propertyType), defaultValue(value), defaultTexture(texture) {}
+
   std::string name;
   ShaderPropertyType type = ShaderPropertyType::Float;
   // Float and Int use x; Color is (r, g, b, a) in (x, y, z, w).
