@@ -9,7 +9,11 @@
 //   2. The application flow's calls (static, on Instance): SetSceneSize, SetSceneLayers,
 //      SetDescriptions, ScreenToWorld, RenderSceneTo.
 //   3. Lookups, colour propagation and draw order.
-//   4. The camera: placement, interpolation, target resolution and the camera commands.
+//   4. The camera: placement, interpolation, target resolution and the camera commands
+//      (Scene2DCamera.cpp).
+//   5. The engine module: Apply and the object commands, tap handling (Scene2DCommands.cpp);
+//      object transitions (Scene2DTransitions.cpp); preparation, state start, the frame update
+//      and live description updates (Scene2DPreparation.cpp).
 //
 // Geometry: the scene is designed for SceneWidth × SceneHeight pixels; scene units are those
 // pixels, (0, 0) the bottom-left of the view at the neutral camera, y up. Each layer's engine
@@ -40,12 +44,19 @@
 #include "player/nodes/RandomSource.h"
 #include "player/scene/CameraNode.h"
 #include "player/scene/Placement.h"
+#include "player/scene/PreparedObject.h"
 #include "player/scene/SceneLayer.h"
 #include "player/scene/SceneObject.h"
 
 namespace Corvanta::Player {
 class AssetCache;
+class IAssetRegistry;
+class IAssetSource;
 class Timeline;
+namespace Commands::Scene2D {
+class MoveObject;
+class ObjectTransition;
+}  // namespace Commands::Scene2D
 }  // namespace Corvanta::Player
 
 namespace Corvanta::Player::Scene2D {
@@ -53,8 +64,9 @@ namespace Corvanta::Player::Scene2D {
 using NodeDescriptionPtr = std::shared_ptr<NodeDescription>;
 using LayerDescriptionList = base::NullableList<std::shared_ptr<LayerDescription>>;
 using ObjectMap = base::OrderedMap<std::string, std::unique_ptr<SceneObject>>;
+using PreparedObjects = base::OrderedMap<std::string, PreparedObject>;
 
-class Scene2D : public platform::Component {
+class Scene2D : public platform::Component, public IModule, public IInputModule {
  public:
   Scene2D();
   ~Scene2D() override;
@@ -113,11 +125,6 @@ class Scene2D : public platform::Component {
   // the texture's size meanwhile.
   static void RenderSceneTo(const std::shared_ptr<platform::RenderTexture>& texture);
 
-  // Until live description updates are built into the scene, SetDescriptions hands a scene
-  // with objects to this call (it must call onDone, given or not, when it has finished).
-  using LiveUpdateHook = std::function<void(Scene2D& scene, std::function<void()> onDone)>;
-  static inline LiveUpdateHook liveUpdateHook;
-
   void BuildLayers(const LayerDescriptionList& layers);
   void FitLayersToCamera();
 
@@ -149,6 +156,46 @@ class Scene2D : public platform::Component {
   // timeline; false for any other command.
   bool ScheduleCameraCommand(Timeline& timeline, const CommandPtr& command);
 
+  // ---- 5. The engine module ------------------------------------------------------------------
+
+  void SetActive(bool active) override;
+  // Asks the registry for everything the objects the commands add can expand to.
+  void Prepare(const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) override;
+  // Schedules a scene command's effect; false (nothing scheduled) for other commands and while no
+  // scene is set up.
+  bool Apply(Timeline& timeline, const CommandPtr& command, const std::shared_ptr<AssetCache>& cache) override;
+  // Keeps the objects the state adds (hidden, pruned to what it can use), destroys the others,
+  // makes the missing ones, and resets the layer colours and the camera.
+  void Begin(Timeline& timeline, const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) override;
+  // Refits the layers when the screen changed; updates every object.
+  void UpdateModule(Timeline& timeline, float dt) override;
+  bool BlocksInput() override { return false; }
+  // A tap on a visible clickable object (the first in map order whose nodes it hits) jumps to
+  // its target once.
+  bool OnInput(int x, int y, int screenWidth, int screenHeight) override;
+
+  // Makes or re-shows the nodes of a description under `parent`.
+  void InstantiateDescription(IAssetSource* source, const NodeDescriptionPtr& description,
+                              Scene2DNodes::TransformNodeInstance& parent, const Scene2DNodes::NodeVariables& variables);
+  // Null when no scene is set up.
+  std::optional<PreparedObjects> PrepareObjects(const CommandArray& commands, IAssetRegistry* registry);
+  static void PreloadDescription(IAssetRegistry* registry, Scene2DNodes::RuntimeIdSet* wanted,
+                                 const NodeDescriptionPtr& description, const Scene2DNodes::NodeVariables& variables);
+  // Brings the objects to the current description table: in place where PartialUpdate can,
+  // else rebuilt once their assets are loaded (the engine paused meanwhile, if it was playing).
+  void LiveUpdateDescriptions(std::function<void()> onFinish);
+  // Applies the change from `before` to `after` to `node` in place; false when it cannot.
+  static bool PartialUpdate(Scene2DNodes::Node* node, const NodeDescriptionPtr& before, const NodeDescriptionPtr& after);
+  // Same class and every stored member equal (through the type registry).
+  static bool IsEqual(const NodeDescriptionPtr& a, const NodeDescriptionPtr& b);
+  // The placement a move command aims at.
+  Placement ResolveObjectTarget(const Command& command);
+  // A new material with the shader of that name (looked up once, null remembered); null when
+  // there is none.
+  std::shared_ptr<platform::Material> CreateMaterial(const std::string& shaderName);
+  // Offsets the object from its place by its size and the given distance along a direction.
+  void PopObject(SceneObject& object, float dirX, float dirY, float offX, float offY);
+
   // ---- State ---------------------------------------------------------------------------------
 
   // The objects; null until the first state begins.
@@ -161,11 +208,22 @@ class Scene2D : public platform::Component {
   std::shared_ptr<AssetCache> resources;
   // The random source of camera shakes (tests seed it).
   Scene2DNodes::RandomSource random;
+  // Shaders found by name for object transitions; created on first use.
+  std::optional<std::unordered_map<std::string, std::shared_ptr<const platform::Shader>>> shaders;
 
   const SceneLayerList& layers() const { return *layers_; }
   CameraNode* cameraNode() const { return cameraNode_.get(); }
 
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
+  void ScheduleObjectCommand(Timeline& timeline, const CommandPtr& command);
+  void ScheduleMove(Timeline& timeline, const std::shared_ptr<Commands::Scene2D::MoveObject>& move);
+  void ScheduleTransition(Timeline& timeline, const std::shared_ptr<Commands::Scene2D::ObjectTransition>& transition);
+  float ScenePixelsPerUnit() const;
+
   static inline platform::Handle<Scene2D> instance_;
 
   // The shared list the camera node reads.

@@ -1,7 +1,7 @@
 #pragma once
 // One object of the scene, by object id: its root group (below the camera node), the
 // description its nodes were made from, its variables, draw order, last placement, tint,
-// and click target.
+// click target and the imposter of a running shader transition.
 //
 // Ownership: the scene object owns its root group (the root's parent pointer is the camera
 // node, which does not list it), so an object that goes takes its nodes with it.
@@ -22,6 +22,7 @@
 namespace Corvanta::Player::Scene2D {
 
 class CameraNode;
+class TransitionImposter;
 
 class SceneObject {
  public:
@@ -41,12 +42,16 @@ class SceneObject {
   float saturation = 1;
   float startSaturation = 1;
   base::NullableString clickTarget;
+  // The textured copy shown during a shader transition.
+  std::unique_ptr<TransitionImposter> imposter;
   std::vector<std::shared_ptr<Commands::Scene2D::SetObjectVars>> pendingVars;
 
-  // The root's Destroy: its nodes and engine objects go; the root stays usable.
+  // The root's Destroy (its nodes and engine objects go; the root stays usable), then the
+  // imposter's, which is cleared.
   void Destroy();
   void SetVisible(bool visible);
   bool IsVisible() const;
+  // The root's depth, and the imposter's.
   void SetDepth(float z);
   void Update(float dt);
 };

@@ -13,6 +13,7 @@
 #include "player/nodes/TextNode.h"
 #include "player/nodes/TransformNode.h"
 #include "player/nodes/VariantsNode.h"
+#include "player/scene/TransitionShaders.h"
 
 namespace Corvanta::Player::Scene2D {
 
@@ -50,6 +51,9 @@ Stage StageBuilder::Build(const StageSettings& settings) {
   platform::Camera* imposter =
       MakeCamera("Imposter Camera", top, settings, Bit(StageLayers::Imposter), platform::Color::Clear());
   imposter->SetEnabled(false);
+  // What the imposter camera renders is its own object's layer: objects are moved there while
+  // they are captured.
+  imposter->gameObject().SetLayer(StageLayers::Imposter);
   stage.imposterCamera = imposter;
   platform::Camera* sceneRender =
       MakeCamera("Scene Render Camera", top, settings, Bit(StageLayers::Scene), settings.background);
@@ -64,6 +68,8 @@ Stage StageBuilder::Build(const StageSettings& settings) {
   Scene2D* scene = sceneObject->AddComponent<Scene2D>();
   scene->_root = root;
   scene->_objectZSpacing = 1;
+  RegisterTransitionShaders();
+  scene->_objectFadeShader = platform::Shader::Find(kObjectFadeShader);
   scene->_mainCamera = stage.mainCamera;
   scene->_imposterRenderCamera = stage.imposterCamera;
   scene->_sceneRenderCamera = stage.sceneRenderCamera;

@@ -20,14 +20,6 @@ namespace {
 namespace Cmd = Corvanta::Player::Commands::Scene2D;
 using Corvanta::Player::Timeline;
 
-template <class T>
-std::shared_ptr<T> Command(const std::string& id, float start = 0) {
-  auto c = std::make_shared<T>();
-  c->id = id;
-  c->startTime = start;
-  return c;
-}
-
 class Camera : public SceneTest {
  protected:
   void SetUp() override {
@@ -35,14 +27,6 @@ class Camera : public SceneTest {
     SetUpScene({Layer("back", 0.5f), Layer("front")});
   }
   CameraNode& node() { return *scene->cameraNode(); }
-  // Steps at 60 frames per second until the timeline reaches its end (`seconds` long).
-  void Play(Timeline& t, float seconds, const std::function<void()>& eachFrame = {}) {
-    const int cap = static_cast<int>(std::ceil(seconds * 60)) + 10;
-    for (int i = 0; i < cap && (t.notStarted() || t.time() < t.SegmentEnd()); ++i) {
-      t.Step(1.0f / 60);
-      if (eachFrame) eachFrame();
-    }
-  }
   std::shared_ptr<Timeline> timeline = std::make_shared<Timeline>();
 };
 

@@ -86,23 +86,6 @@ TEST_F(SceneTest, Scene2D_SetDescriptionsIndexesByIdLastWins) {
   EXPECT_EQ(scene->FindDescription("same"), nullptr);
 }
 
-TEST_F(SceneTest, Scene2D_SetDescriptionsWithObjectsGoesThroughTheLiveUpdate) {
-  SetUpScene({Layer("front")}, {Quad("q", "front", 0, 0, 10, 10)});
-  AddObject("a", "q");
-  const std::size_t ids = Nodes::RuntimeIds::Count();
-  int hookCalls = 0;
-  Scene2D::liveUpdateHook = [&](Scene2D& s, std::function<void()> onDone) {
-    EXPECT_EQ(&s, scene);
-    ++hookCalls;
-    onDone();
-  };
-  int done = 0;
-  Scene2D::SetDescriptions({{Quad("q", "front", 1, 1, 10, 10)}}, [&] { ++done; });
-  EXPECT_EQ(hookCalls, 1);
-  EXPECT_EQ(done, 1);
-  EXPECT_EQ(Nodes::RuntimeIds::Count(), ids);  // objects keep their runtime ids
-}
-
 TEST_F(SceneTest, Scene2D_DrawOrderTable) {
   // Orders 5, 2, 9 renumber to 1, 0, 2: depths -1, 0, -2 spacings; three layers over three
   // objects sit at 9, 6 and 3 spacings.

@@ -10,6 +10,8 @@
 
 #include "platform/render/Png.h"
 #include "platform/render/SpriteRenderer.h"
+#include "player/engine/Engine.h"
+#include "player/engine/Timeline.h"
 #include "player/model/LayerDescription.h"
 #include "player/nodes/AdjustSaturation.h"
 #include "player/nodes/NodeInstancing.h"
@@ -17,6 +19,7 @@
 #include "player/nodes/RuntimeIds.h"
 #include "player/scene/Scene2D.h"
 #include "player/scene/StageBuilder.h"
+#include "support/ChapterBuilder.h"
 #include "support/RenderTestSupport.h"
 
 namespace scenetest {
@@ -55,6 +58,10 @@ class QuadNode : public Nodes::Node {
     auto* r = renderer.Get();
     b = r ? r->bounds() : platform::Bounds{};
     return r && r->gameObject().activeInHierarchy();
+  }
+  bool HitTest(const platform::Vector2& p) override {
+    platform::Bounds b;
+    return GetBounds(b) && b.Contains({p.x, p.y, b.center.z});
   }
   Nodes::LayerList GetLayers() override {
     return description.layer ? Nodes::LayerList(std::vector<std::string>{*description.layer}) : std::nullopt;
@@ -103,6 +110,24 @@ inline std::shared_ptr<QuadDescription> Quad(const std::string& id, const std::s
   return d;
 }
 
+template <class T>
+std::shared_ptr<T> Command(const std::string& id, float start = 0) {
+  auto c = std::make_shared<T>();
+  c->id = id;
+  c->startTime = start;
+  return c;
+}
+
+// Steps at 60 frames per second until the timeline reaches its segment's end, calling
+// `eachFrame` after every step.
+inline void Play(Corvanta::Player::Timeline& t, float seconds, const std::function<void()>& eachFrame = {}) {
+  const int cap = static_cast<int>(seconds * 60) + 10;
+  for (int i = 0; i < cap && (t.notStarted() || t.time() < t.SegmentEnd()); ++i) {
+    t.Step(1.0f / 60);
+    if (eachFrame) eachFrame();
+  }
+}
+
 inline std::shared_ptr<LayerDescription> Layer(const std::string& name, float influence = 1) {
   auto d = std::make_shared<LayerDescription>();
   d->name = name;
@@ -114,6 +139,7 @@ class SceneTest : public platform::testing::RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
+    Corvanta::Player::Engine::ResetStatics();
     Scene2D::ResetStatics();
     platform::Screen::SetResolution(1920, 1080);
     stage = StageBuilder::Build();
@@ -122,8 +148,9 @@ class SceneTest : public platform::testing::RenderTest {
     quads->log = &colorLog;
   }
   void TearDown() override {
-    Scene2D::ResetStatics();
     RenderTest::TearDown();
+    Scene2D::ResetStatics();
+    Corvanta::Player::Engine::ResetStatics();
   }
 
   // Size, layers and descriptions, as the application flow sets them.
