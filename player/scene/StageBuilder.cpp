@@ -1,5 +1,6 @@
 #include "player/scene/StageBuilder.h"
 
+#include "player/model/nodes/NodeDescriptionTypes.h"
 #include "player/nodes/AnchorNode.h"
 #include "player/nodes/AnimationNode.h"
 #include "player/nodes/BreathNode.h"
@@ -36,6 +37,8 @@ platform::Camera* MakeCamera(const char* name, platform::GameObject* parent, con
 }  // namespace
 
 Stage StageBuilder::Build(const StageSettings& settings) {
+  // The records the stage plays with must be known by name and class (scene data, equality).
+  Scene2DNodes::RegisterNodeDescriptionTypes();
   Stage stage;
   platform::GameObject* top = platform::GameObject::Create("Stage");
   stage.object = top;

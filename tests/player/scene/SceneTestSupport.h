@@ -34,7 +34,21 @@ class QuadDescription : public NodeDescription {
  public:
   base::NullableString layer;
   float x = 0, y = 0, w = 10, h = 10;
-  platform::Color color = platform::Color::White();
+  float r = 1, g = 1, b = 1, a = 1;
+  platform::Color color() const { return {r, g, b, a}; }
+
+  static void Describe(base::TypeBuilder<QuadDescription>& t) {
+    t.Name("Corvanta.Tests.QuadDescription").Base<NodeDescription>();
+    t.Field("layer", &QuadDescription::layer)
+        .Field("x", &QuadDescription::x)
+        .Field("y", &QuadDescription::y)
+        .Field("w", &QuadDescription::w)
+        .Field("h", &QuadDescription::h)
+        .Field("r", &QuadDescription::r)
+        .Field("g", &QuadDescription::g)
+        .Field("b", &QuadDescription::b)
+        .Field("a", &QuadDescription::a);
+  }
 };
 
 class QuadNode : public Nodes::Node {
@@ -43,7 +57,7 @@ class QuadNode : public Nodes::Node {
       : Node(d.id), description(d), renderer(renderer), log(log) {}
   void SetLayerColor(const std::string& layer, const platform::Color& tint, float saturation) override {
     if (!description.layer || layer != *description.layer) return;
-    const platform::Color c = tint * Nodes::AdjustSaturation({description.color.r, description.color.g, description.color.b, 1}, saturation);
+    const platform::Color c = tint * Nodes::AdjustSaturation({description.r, description.g, description.b, 1}, saturation);
     if (auto* r = renderer.Get()) r->color = c;
     if (log) log->push_back(base::OrEmpty(description.id) + " " + layer + " " + std::to_string(c.r) + " " +
                             std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a));
@@ -90,7 +104,7 @@ class QuadNodeType : public Nodes::NodeTypeComponent<QuadDescription> {
     platform::SpriteRenderer* r = o->AddComponent<platform::SpriteRenderer>();
     r->SetSprite(platform::Sprite::Whole(platform::Texture::White(), {0, 0}, 4));  // 1 × 1 unit
     r->SetMaterial(platform::testing::UnlitMaterial());
-    r->color = d->color;
+    r->color = d->color();
     o->transform().localPosition = {d->x, d->y, 0};
     o->transform().localScale = {d->w, d->h, 1};
     return std::make_unique<QuadNode>(*d, r, log);
@@ -106,7 +120,10 @@ inline std::shared_ptr<QuadDescription> Quad(const std::string& id, const std::s
   d->y = y;
   d->w = w;
   d->h = h;
-  d->color = color;
+  d->r = color.r;
+  d->g = color.g;
+  d->b = color.b;
+  d->a = color.a;
   return d;
 }
 
@@ -143,6 +160,7 @@ class SceneTest : public platform::testing::RenderTest {
     Scene2D::ResetStatics();
     platform::Screen::SetResolution(1920, 1080);
     stage = StageBuilder::Build();
+    base::TypeRegistry::Global().Register<QuadDescription>();
     scene = stage.scene;
     quads = stage.nodeTypes.Get()->AddComponent<QuadNodeType>();
     quads->log = &colorLog;
