@@ -6,7 +6,7 @@
 
 #include "base/Log.h"
 #include "platform/render/MeshRenderer.h"
-#include "player/nodes/RenderTextureHelper.h"
+#include "player/nodes/RenderTextureHelpers.h"
 #include "player/scene/SceneObject.h"
 
 namespace Corvanta::Player::Scene2D {

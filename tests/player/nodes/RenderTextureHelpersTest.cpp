@@ -30,6 +30,7 @@ TEST_F(RenderTextureHelpers, GetTemporary_SizeFollowsTheDevice) {
       {4096, 4096, 2048, 2048, 2048, 2048},  // square at the limit
       {4096, 4096, 1, 5000, 1, 2048},        // a thin side never becomes 0
       {4096, 4096, 5000, 1, 2048, 1},
+      {4096, 4096, 2000000000, 1000000000, 2048, 1024},  // side × limit past the int range
   };
   for (const Case& c : cases) {
     SystemInfo::SetSystemMemorySize(c.memory);

@@ -282,7 +282,8 @@ TEST_F(ScenePreparation, PartialUpdateAndIsEqual_Table) {
       {"variants child x", variants({{"a", Group("c", {}, 1)}}, "m"), variants({{"a", Group("c", {}, 3)}}, "m"), true},
       {"variants name", variants({{"a", Group("c", {})}}, "m"), variants({{"a", Group("c", {})}}, "n"), false},
       {"variants key", variants({{"a", Group("c", {})}}, "m"), variants({{"b", Group("c", {})}}, "m"), false},
-      {"equal quads", Quad("q", "front", 1, 2, 3, 4), Quad("q", "front", 1, 2, 3, 4), false},  // not registered: rebuilt
+      {"equal quads", Quad("q", "front", 1, 2, 3, 4), Quad("q", "front", 1, 2, 3, 4), true},
+      {"moved quad", Quad("q", "front", 1, 2, 3, 4), Quad("q", "front", 1, 3, 3, 4), false},
   };
   for (const auto& c : cases) EXPECT_EQ(Scene2D::PartialUpdate(nullptr, c.before, c.after), c.inPlace) << c.name;
 
@@ -300,6 +301,9 @@ TEST_F(ScenePreparation, PartialUpdateAndIsEqual_Table) {
   scroll->id = "i";
   scroll->path = "p.png";
   EXPECT_FALSE(Scene2D::IsEqual(image(1), scroll));  // another class with the same shared members
+  // A class the type registry does not know cannot be compared: always rebuilt.
+  struct Unregistered : NodeDescription {};
+  EXPECT_FALSE(Scene2D::IsEqual(std::make_shared<Unregistered>(), std::make_shared<Unregistered>()));
   EXPECT_TRUE(Scene2D::IsEqual(Group("g", {image(1)}), Group("g", {image(1)})));
   EXPECT_FALSE(Scene2D::IsEqual(Group("g", {image(1)}), Group("g", {image(0)})));
   // An image in place of a group child goes through IsEqual.
