@@ -10,6 +10,7 @@
 #include "player/model/nodes/SequenceNodeDescription.h"
 #include "player/model/nodes/SpineNodeDescription.h"
 #include "player/model/nodes/SpineSkinNodeDescription.h"
+#include "player/model/nodes/DragonbonesNodeDescriptions.h"
 #include "player/model/nodes/TextNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
 #include "player/model/nodes/VariantsNodeDescription.h"
@@ -34,6 +35,15 @@ void RegisterNodeDescriptionTypes() {
   r.Register<VariantsNodeDescription>();
   r.Register<Legacy::BreathNodeDescription>();
   r.Register<Legacy::CameraAlphaNodeDescription>();
+  r.Register<DragonbonesArea>();
+  r.Register<DragonbonesInteraction>();
+  r.Register<DragonbonesNodeDescription>();
+  r.Register<DragonbonesSkinNodeDescription>();
+  r.Register<DragonbonesCondition>();
+  r.Register<DragonbonesConditions>();
+  r.Register<DragonbonesVariantsNodeDescription>();
+  r.Register<DragonbonesTagsNodeDescription>();
+  r.Register<DragonbonesAnchorNodeDescription>();
 }
 
 }  // namespace Corvanta::Player::Scene2DNodes

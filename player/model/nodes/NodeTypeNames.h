@@ -29,4 +29,14 @@ inline constexpr char VariantsNode[] = "Corvanta.Player.Scene2DNodes.VariantsNod
 inline constexpr char BreathNode[] = "Corvanta.Player.Scene2DNodes.Legacy.BreathNode+Description";
 inline constexpr char CameraAlphaNode[] = "Corvanta.Player.Scene2DNodes.Legacy.CameraAlphaNode+Description";
 
+// DragonBones node types; nested records are named after the class that holds them.
+inline constexpr char DragonbonesNode[] = "Corvanta.Player.Scene2DNodes.DragonbonesNode+Description";
+inline constexpr char DragonbonesInteraction[] = "Corvanta.Player.Scene2DNodes.DragonbonesNode+Interaction";
+inline constexpr char DragonbonesArea[] = "Corvanta.Player.Scene2DNodes.DragonbonesNode+Area";
+inline constexpr char DragonbonesSkinNode[] = "Corvanta.Player.Scene2DNodes.DragonbonesSkinNode+Description";
+inline constexpr char DragonbonesVariantsNode[] = "Corvanta.Player.Scene2DNodes.DragonbonesVariantsNode+Description";
+inline constexpr char DragonbonesCondition[] = "Corvanta.Player.Scene2DNodes.DragonbonesVariantsNode+Condition";
+inline constexpr char DragonbonesConditions[] = "Corvanta.Player.Scene2DNodes.DragonbonesVariantsNode+Conditions";
+inline constexpr char DragonbonesTagsNode[] = "Corvanta.Player.Scene2DNodes.DragonbonesTagsNode+Description";
+inline constexpr char DragonbonesAnchorNode[] = "Corvanta.Player.Scene2DNodes.DragonbonesAnchorNode+Description";
 }  // namespace Corvanta::Player::Scene2DNodes::TypeNames

@@ -54,8 +54,9 @@ void Bone::Compute() {
   local.skewX += ikRotation_;
   local.skewY += ikRotation_;
   if (additive_) {
-    local.x += offset.x;
-    local.y += offset.y;
+    // The rotation and scale offsets act in the bone's own frame; the translation offset is an
+    // armature-space move of its origin (applied below), so a drag moves it where the pointer
+    // went, whatever the parents' rotations.
     local.skewX += offset.skewX;
     local.skewY += offset.skewY;
     local.scaleX *= offset.scaleX;
@@ -64,6 +65,10 @@ void Bone::Compute() {
   const Matrix2D l = local.ToMatrix();
   if (!parent_) {
     global_ = l;
+    if (additive_) {
+      global_.tx += offset.x;
+      global_.ty += offset.y;
+    }
     return;
   }
   const Matrix2D& p = parent_->global_;
@@ -87,6 +92,10 @@ void Bone::Compute() {
   if (!d.inheritTranslation) {
     global_.tx = p.tx + local.x;
     global_.ty = p.ty + local.y;
+  }
+  if (additive_) {
+    global_.tx += offset.x;
+    global_.ty += offset.y;
   }
 }
 

@@ -29,8 +29,8 @@ class Bone {
   float globalY() const { return global_.ty; }
   float globalRotation() const;
   const Matrix2D& globalMatrix() const { return global_; }
-  // Offsets on top of the animated pose. In additive mode they are added to it; otherwise they
-  // replace nothing and are ignored.
+  // Offsets on top of the animated pose, used in additive mode only: x and y move the bone's
+  // origin in armature space, the skews turn it and the scales scale it in its own frame.
   Transform2D offset;
   void SetOffsetModeAdditive(bool additive) { additive_ = additive; }
   bool offsetModeAdditive() const { return additive_; }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "NodeTestSupport.h"
+#include "support/NodeTestSupport.h"
 #include "base/Log.h"
 #include "platform/render/Png.h"
 #include "player/data/AssetCache.h"

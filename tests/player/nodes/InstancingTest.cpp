@@ -2,7 +2,7 @@
 // writer in tools/) builds its tree, shows again what exists, and pruning removes the rest.
 #include <gtest/gtest.h>
 
-#include "NodeTestSupport.h"
+#include "support/NodeTestSupport.h"
 #include "base/Log.h"
 #include "player/data/AssetCache.h"
 #include "player/data/DramaDataLoader.h"

@@ -1,7 +1,7 @@
 // The node-type registry, the runtime-id table and saturation.
 #include <gtest/gtest.h>
 
-#include "NodeTestSupport.h"
+#include "support/NodeTestSupport.h"
 #include "player/nodes/AdjustSaturation.h"
 #include "player/nodes/TransformNode.h"
 

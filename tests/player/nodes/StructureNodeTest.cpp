@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "NodeTestSupport.h"
+#include "support/NodeTestSupport.h"
 #include "player/data/AssetCache.h"
 #include "player/nodes/BreathNode.h"
 #include "player/nodes/CameraAlphaNode.h"

@@ -1,7 +1,7 @@
 // Text nodes: creation rules, the scale that undoes the layer's, colour, variables, bounds.
 #include <gtest/gtest.h>
 
-#include "NodeTestSupport.h"
+#include "support/NodeTestSupport.h"
 #include "player/nodes/TextNode.h"
 #include "support/RenderTestSupport.h"
 

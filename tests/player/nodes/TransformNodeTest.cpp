@@ -1,7 +1,7 @@
 // Group nodes: layer transforms mirroring the tree, placement, lookups, pruning, forwarding.
 #include <gtest/gtest.h>
 
-#include "NodeTestSupport.h"
+#include "support/NodeTestSupport.h"
 #include "player/nodes/AnchorNode.h"
 #include "player/nodes/TransformNode.h"
 

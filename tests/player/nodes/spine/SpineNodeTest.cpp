@@ -10,7 +10,7 @@
 #include "player/data/ResourceProvider.h"
 #include "player/nodes/AnimationNode.h"
 #include "player/nodes/NodeInstancing.h"
-#include "player/nodes/NodeTestSupport.h"
+#include "support/NodeTestSupport.h"
 #include "player/nodes/SpineLoader.h"
 #include "player/nodes/SpineSkinNode.h"
 #include "player/nodes/spine/SpineTestRig.h"
