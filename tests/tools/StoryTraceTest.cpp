@@ -36,6 +36,7 @@
 #include "player/model/commands/UI/PopupYesNo.h"
 #include "player/model/commands/UI/Text.h"
 #include "player/model/commands/UI/WaitInput.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -48,22 +49,8 @@ using Corvanta::Player::Drama::DramaData;
 const std::string kSource = CORVANTA_SOURCE_DIR;
 const std::string kBin = std::string(CORVANTA_BINARY_DIR) + "/bin/";
 
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using tooltest::ReadFile;
+using tooltest::Result;
 
 class StoryTrace : public ::testing::Test {
  protected:
@@ -79,18 +66,7 @@ class StoryTrace : public ::testing::Test {
 
   // Runs a built tool with the arguments (and standard input) given; captures both outputs.
   Result Tool(const std::string& tool, const std::vector<std::string>& args, const std::string& input = "") {
-    // A tool that never ends fails the test (exit 124) instead of hanging it.
-    std::string cmd = "timeout 120 " + Quote(kBin + tool);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    const fs::path in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
-    std::ofstream(in, std::ios::binary) << input;
-    cmd += " <" + Quote(in.string()) + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int status = std::system(cmd.c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
+    return tooltest::RunTool(dir, tool, args, input);
   }
 
   std::string WriteChapter(const std::string& name, std::vector<std::vector<CommandPtr>> states) {

@@ -1,23 +1,34 @@
-// story-trace: plays a chapter (or a drama's chapters) headless on the real engine with the
-// General and Content modules at 60 frames per second, and prints what the reader would see
-// and do, one line per event. It taps as soon as a line is fully typed and the story waits.
+// story-trace: plays a chapter (or a drama's chapters) headless on the real engine at 60 frames
+// per second, with the General and Content modules and the stage's (the scene, its transitions
+// and its sound), and prints what the reader would see and do, one line per event. It taps as
+// soon as a line is fully typed and the story waits. A drama chapter's scene data (its
+// "Scene2D" module entry) is set up before the chapter plays; pictures of the screen and the
+// mix can be written as the run goes (Capture.h).
 //
-//   story-trace CHAPTER_FILE [--choose I,J,...] [--set NAME=VALUE]... [--interactive]
+//   story-trace CHAPTER_FILE [--choose I,J,...] [--set NAME=VALUE]... [--interactive] [capture]
 //   story-trace --drama DIR [--episode ID] [--chapter ID] [--choose ...] [--set ...] [--interactive]
+//               [capture]
+//   capture: [--frames DIR] [--every N] [--at S1,S2,...] [--size WxH] [--wav FILE] [--seed N]
 //
 // Output lines: "TEXT <speaker>|<text>", "CHOICE <i> <text>", "CHOSE <i>", "POPUP <title>|<text>",
 // then one of "END CHAPTER", "END EPISODE", "JUMP <chapterId>", then "VAR <name>=<value>" for
 // every variable, sorted by name. Line breaks inside a text are written as "\n". On a terminal
 // the texts are shown without their rich-text tags.
-// Exit codes: 0 an end was reached; 1 bad arguments or a --choose answer out of range; 2 the
-// chapter or drama cannot be loaded; 3 play stalled (no event for 120 simulated seconds) or
-// went through more than 1000 chapter jumps (chapters that jump in a cycle would otherwise play
-// forever). kHelp below says the same to the user (story-trace --help).
+// Exit codes: 0 an end was reached; 1 bad arguments, a --choose answer out of range, or a
+// picture or sound file that cannot be written; 2 the chapter or drama cannot be loaded; 3 play
+// stalled (no event for 120 simulated seconds) or went through more than 1000 chapter jumps
+// (chapters that jump in a cycle would otherwise play forever). Scene data that cannot be read
+// is said once on stderr and the chapter plays without its scene. kHelp below says the same to
+// the user (story-trace --help).
 //
 // Sections: options; the recording view and listener; loading; the run.
 #include <unistd.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -25,11 +36,18 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Capture.h"
+#include "base/Guid.h"
 #include "base/Log.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SystemInfo.h"
 #include "platform/core/App.h"
 #include "platform/io/FileSystem.h"
 #include "platform/core/GameObject.h"
@@ -44,18 +62,23 @@
 #include "player/engine/ReaderTextSettings.h"
 #include "player/engine/TypewriterText.h"
 #include "player/model/commands/Chapter.h"
+#include "player/scene/Scene2D.h"
+#include "player/scene/StageBuilder.h"
 
 namespace {
 
 using namespace Corvanta::Player;
 using Corvanta::Player::Drama::DramaData;
 using Corvanta::Player::Drama::DramaDataLoader;
+using Corvanta::Player::Drama::Scene2DData;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kStallSeconds = 120.0;
 constexpr int kMaxChapterJumps = 1000;
 // The drama data image inside a drama folder.
 constexpr const char* kDramaFile = "drama.dat";
+// The key of a chapter's scene data among its module data files.
+constexpr const char* kSceneModule = "Scene2D";
 
 // ---- Options -----------------------------------------------------------------------------------
 
@@ -67,12 +90,14 @@ struct Options {
   std::deque<int> choose;
   std::vector<std::pair<std::string, std::string>> sets;
   bool interactive = false;
+  storytrace::CaptureOptions capture;
 };
 
 constexpr const char* kUsage =
-    "usage: story-trace CHAPTER_FILE [--choose I,J,...] [--set NAME=VALUE]... [--interactive]\n"
+    "usage: story-trace CHAPTER_FILE [--choose I,J,...] [--set NAME=VALUE]... [--interactive] [capture]\n"
     "       story-trace --drama DIR [--episode ID] [--chapter ID] [--choose I,J,...]\n"
-    "                   [--set NAME=VALUE]... [--interactive]\n";
+    "                   [--set NAME=VALUE]... [--interactive] [capture]\n"
+    "capture: [--frames DIR] [--every N] [--at S1,S2,...] [--size WxH] [--wav FILE] [--seed N]\n";
 
 constexpr const char* kHelp =
     "Plays a chapter (or a drama's chapters) on the story engine at 60 frames per second and\n"
@@ -93,6 +118,20 @@ constexpr const char* kHelp =
     "                     standard input (--choose answers once standard input ends)\n"
     "  -h, --help         this text\n"
     "\n"
+    "A drama chapter's scene data (its \"Scene2D\" module entry) is set up on the stage before\n"
+    "the chapter plays; scene data that cannot be read is said once and the story plays without\n"
+    "it. What the screen shows and the mix can be kept:\n"
+    "  --frames DIR       writes PNG pictures of the screen into DIR as frame-NNNNNN.png, frame k\n"
+    "                     being the frame at simulated time k/60 s (frame 0 the first); every\n"
+    "                     60th frame unless --every or --at choose others\n"
+    "  --every N          with --frames: every Nth frame (0, N, 2N, ...)\n"
+    "  --at S1,S2,...     with --frames: the first frame at or after each time in seconds\n"
+    "  --size WxH         the screen size (default 1280x720)\n"
+    "  --wav FILE         writes the whole run's mix as a 48 kHz stereo 16-bit WAV file\n"
+    "  --seed N           seeds every random source (default 0): the same options give the same\n"
+    "                     bytes\n"
+    "Only the frames written are rendered.\n"
+    "\n"
     "Output, one line per event:\n"
     "  TEXT <speaker>|<text>     a line of the text box\n"
     "  CHOICE <i> <text>         a choice's answer i\n"
@@ -103,7 +142,8 @@ constexpr const char* kHelp =
     "A line break inside a text is written as \\n. On a terminal the texts are shown without\n"
     "their rich-text tags; written to a file or a pipe they are kept as they are.\n"
     "\n"
-    "Exit codes: 0 an end was reached; 1 bad arguments (or a --choose answer out of range);\n"
+    "Exit codes: 0 an end was reached; 1 bad arguments (or a --choose answer out of range, or a\n"
+    "picture or sound file that cannot be written);\n"
     "2 the chapter or drama cannot be loaded; 3 play stalled (no event for 120 simulated\n"
     "seconds) or went through more than 1000 chapter jumps.\n";
 
@@ -116,6 +156,63 @@ bool ParseInt(const std::string& text, int& out) {
     return false;
   }
   return used == text.size() && out >= 0;
+}
+
+// Whole numbers and decimals as typed: digits only (no sign, no spaces), '.' decimal point.
+bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::fixed);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+bool IsCaptureOption(const std::string& a) {
+  return a == "--frames" || a == "--every" || a == "--at" || a == "--size" || a == "--wav" || a == "--seed";
+}
+
+// One capture option's value into `c`; the message for a bad value.
+std::optional<std::string> ParseCaptureOption(const std::string& a, const std::string& v, storytrace::CaptureOptions& c) {
+  const auto bad = [&](const std::string& what) { return a + " takes " + what + ": " + v; };
+  if (a == "--frames") {
+    if (v.empty()) return bad("a folder");
+    c.framesDir = v;
+  } else if (a == "--every") {
+    std::uint64_t n = 0;
+    if (!ParseUnsigned(v, n) || n == 0 || n > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+      return bad("a whole number above 0");
+    c.every = static_cast<int>(n);
+  } else if (a == "--at") {
+    c.at.clear();
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = v.find(',', start);
+      double s = 0;
+      if (!ParseSeconds(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start), s))
+        return bad("times in seconds separated by commas");
+      c.at.push_back(s);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  } else if (a == "--size") {
+    const int most = platform::SystemInfo::maxTextureSize();
+    const std::size_t x = v.find('x');
+    std::uint64_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseUnsigned(v.substr(0, x), w) || !ParseUnsigned(v.substr(x + 1), h) || w == 0 ||
+        h == 0 || w > static_cast<std::uint64_t>(most) || h > static_cast<std::uint64_t>(most))
+      return bad("WIDTHxHEIGHT, each from 1 to " + std::to_string(most));
+    c.width = static_cast<int>(w);
+    c.height = static_cast<int>(h);
+  } else if (a == "--wav") {
+    if (v.empty()) return bad("a file name");
+    c.wavFile = v;
+  } else if (a == "--seed") {
+    if (!ParseUnsigned(v, c.seed)) return bad("a whole number from 0 to 18446744073709551615");
+  }
+  return std::nullopt;
 }
 
 // What the command line asks for: options to run with, or help, or an error already reported.
@@ -138,7 +235,8 @@ Parsed ParseOptions(int argc, char** argv) {
       parsed.kind = Parsed::Kind::Help;
       return parsed;
     }
-    const bool takesValue = a == "--drama" || a == "--episode" || a == "--chapter" || a == "--choose" || a == "--set";
+    const bool takesValue =
+        a == "--drama" || a == "--episode" || a == "--chapter" || a == "--choose" || a == "--set" || IsCaptureOption(a);
     std::string v;
     if (takesValue) {
       if (i + 1 >= argc) return fail(a + " needs a value");
@@ -167,6 +265,8 @@ Parsed ParseOptions(int argc, char** argv) {
       const std::size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) return fail("--set takes NAME=VALUE: " + v);
       o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (IsCaptureOption(a)) {
+      if (auto error = ParseCaptureOption(a, v, o.capture)) return fail(*error);
     } else if (!a.empty() && a[0] == '-') {
       return fail("unknown option " + a);
     } else if (o.chapterFile.empty()) {
@@ -175,6 +275,8 @@ Parsed ParseOptions(int argc, char** argv) {
       return fail("one chapter file only: " + a);
     }
   }
+  if (o.capture.framesDir.empty() && (o.capture.every > 0 || !o.capture.at.empty()))
+    return fail("--every and --at choose the frames that --frames writes: give --frames DIR");
   if (o.chapterFile.empty() && o.dramaDir.empty()) return fail("give a chapter file or --drama DIR");
   if (!o.chapterFile.empty() && !o.dramaDir.empty()) return fail("give a chapter file or --drama DIR, not both");
   if (o.dramaDir.empty() && (o.episode || o.chapter)) return fail("--episode and --chapter need --drama");
@@ -348,13 +450,20 @@ class Run {
   explicit Run(Options options) : options_(std::move(options)), view_(out_), listener_(out_) {}
 
   int Main() {
-    base::SetLogLevel(base::LogLevel::Warning);
+    SayEachProblemOnce();
     DramaDataLoader::RegisterTypes();
+    // Every random source draws from the run's seed, so the same options give the same bytes.
+    base::SeedGuid(options_.capture.seed);
+    platform::Screen::SetResolution(options_.capture.width, options_.capture.height);
+    platform::App::Current().input().SetScreenSize(options_.capture.width, options_.capture.height);
+    if (!capture_.Open(options_.capture)) return 1;
     Content::SetView(&view_);
     Content::SetListener(&listener_);
     auto object = platform::GameObject::Create("Player");
     object->AddComponent<General>();
     object->AddComponent<Content>();
+    stage_ = Scene2D::StageBuilder::Build();
+    if (auto* scene = stage_.scene.Get()) scene->random.Seed(options_.capture.seed);
     ReaderTextSettings settings;
     Engine::ApplyReaderSettings(&settings);
     platform::App::Current().AddFrameService("story-trace", [this] {
@@ -363,6 +472,14 @@ class Run {
       engine_.Update(dt);
     });
 
+    const int code = PlayAll();
+    // The pictures and the sound so far are kept whatever the end was.
+    const bool written = capture_.Finish();
+    return code == 0 && !written ? 1 : code;
+  }
+
+ private:
+  int PlayAll() {
     std::shared_ptr<Chapter> chapter = options_.dramaDir.empty() ? LoadChapterFile() : LoadFirstDramaChapter();
     if (!chapter) return 2;
     bool first = true;
@@ -389,7 +506,15 @@ class Run {
     return 0;
   }
 
- private:
+  // Warnings and errors go to stderr once each: a damaged texture or an unknown node type is
+  // said once, not at every state that uses it.
+  static void SayEachProblemOnce() {
+    base::SetLogSink([said = std::set<std::string>()](base::LogLevel level, const std::string& text) mutable {
+      if (level < base::LogLevel::Warning || !said.insert(text).second) return;
+      std::fprintf(stderr, "[%s] %s\n", base::LogLevelName(level), text.c_str());
+    });
+  }
+
   std::shared_ptr<Chapter> LoadChapterFile() {
     auto chapter = ReadChapterImage(platform::ReadAllBytes(options_.chapterFile));
     if (!chapter) std::cerr << "story-trace: cannot load the chapter image " << options_.chapterFile << "\n";
@@ -421,9 +546,30 @@ class Run {
                 << (options_.episode ? " in episode " + *options_.episode : std::string()) << "\n";
       return nullptr;
     }
+    SetUpScene(*entry);
     auto chapter = ReadChapterImage(LoadResource(base::OrEmpty(entry->path)));
     if (!chapter) std::cerr << "story-trace: cannot load the chapter " << id << " from " << base::OrEmpty(entry->path) << "\n";
     return chapter;
+  }
+
+  // As the app does before a chapter plays: the scene data of the chapter's "Scene2D" entry
+  // gives the scene its size, layers and descriptions. A chapter without one plays on an empty
+  // stage; one whose scene data cannot be read does too, and says so.
+  void SetUpScene(const DramaData::Chapter& entry) {
+    std::shared_ptr<Scene2DData> data;
+    const std::string* path = entry.modules ? entry.modules->Find(kSceneModule) : nullptr;
+    if (path) {
+      DramaDataLoader::LoadScene2DData(*path, [&](std::shared_ptr<Scene2DData> d) { data = std::move(d); });
+      if (!data) std::cerr << "story-trace: chapter " << base::OrEmpty(entry.id) << ": scene data load error\n";
+    }
+    if (data) {
+      Scene2D::Scene2D::SetSceneSize(data->width, data->height);
+      Scene2D::Scene2D::SetSceneLayers(data->layers);
+      Scene2D::Scene2D::SetDescriptions(data->descriptions, nullptr);
+    } else {
+      Scene2D::Scene2D::SetSceneLayers(std::nullopt);
+      Scene2D::Scene2D::SetDescriptions(std::nullopt, nullptr);
+    }
   }
 
   enum class Outcome { Ended, Stalled, BadAnswer };
@@ -547,6 +693,8 @@ class Run {
   TraceView view_;
   TraceListener listener_;
   Engine engine_;
+  storytrace::Capture capture_;
+  Scene2D::Stage stage_;
   std::shared_ptr<DramaData> drama_;
   bool answering_ = false;  // an answer is posted for the next frame
   bool stdinClosed_ = false;
@@ -569,6 +717,9 @@ int main(int argc, char** argv) {
     // Components go before the engine and the process-wide registries they sign out of.
     platform::App::Reset();
   }
+  Corvanta::Player::Scene2D::Scene2D::ResetStatics();
+  platform::AudioEngine::ResetShared();
+  platform::Graphics::Reset();
   Content::ResetStatics();
   Engine::ResetStatics();
   return code;

@@ -1,0 +1,264 @@
+// story-trace's pictures and sound: which frames are written and how they are named, the WAV
+// file of the run's mix, the same bytes from the same options, bad option values, and scene
+// data that cannot be read. The dramas are small folders written by support/SceneDrama.h.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/media/ImageDecode.h"
+#include "platform/media/Texture.h"
+#include "player/model/commands/Audio/PlayBGM.h"
+#include "player/model/commands/UI/ChapterEnd.h"
+#include "player/model/commands/UI/Text.h"
+#include "player/model/commands/UI/WaitInput.h"
+#include "support/ChapterBuilder.h"
+#include "support/SceneDrama.h"
+#include "support/ToolRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Corvanta::Player;
+namespace UI = Corvanta::Player::Commands::UI;
+using chaptertest::Make;
+using tooltest::ReadFile;
+using tooltest::Result;
+
+const std::string kDemo = std::string(CORVANTA_SOURCE_DIR) + "/content/demo";
+
+// The WAV file's format fields and its samples (16-bit, interleaved).
+struct Wav {
+  int channels = 0, rate = 0, bits = 0;
+  std::vector<std::int16_t> samples;
+  std::int64_t frames() const { return channels ? static_cast<std::int64_t>(samples.size()) / channels : 0; }
+  // RMS of the left channel over [from, to) seconds, full scale 1.
+  double Rms(double from, double to) const {
+    const auto a = static_cast<std::int64_t>(from * rate), b = std::min(frames(), static_cast<std::int64_t>(to * rate));
+    double sum = 0;
+    for (std::int64_t i = a; i < b; ++i) {
+      const double v = samples[static_cast<std::size_t>(i * channels)] / 32767.0;
+      sum += v * v;
+    }
+    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+  }
+};
+
+Wav ReadWav(const fs::path& path) {
+  const std::string bytes = ReadFile(path);
+  Wav w;
+  auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8); };
+  auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16; };
+  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return w;
+  w.channels = u16(22);
+  w.rate = static_cast<int>(u32(24));
+  w.bits = u16(34);
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const std::uint32_t size = u32(at + 4);
+    if (bytes.compare(at, 4, "data") == 0) {
+      const std::size_t n = std::min<std::size_t>(size, bytes.size() - at - 8) / 2;
+      w.samples.resize(n);
+      std::memcpy(w.samples.data(), bytes.data() + at + 8, n * 2);
+      break;
+    }
+    at += 8 + size;
+  }
+  return w;
+}
+
+std::set<std::string> Files(const fs::path& dir) {
+  std::set<std::string> names;
+  if (fs::is_directory(dir))
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+std::string FrameName(int k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06d.png", k);
+  return name;
+}
+
+std::unique_ptr<platform::Texture> ReadPicture(const fs::path& path) {
+  auto t = std::make_unique<platform::Texture>(0, 0);
+  const std::string bytes = ReadFile(path);
+  std::string error;
+  EXPECT_TRUE(platform::DecodePng(*t, base::ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &error))
+      << path << ": " << error;
+  return t;
+}
+
+class StoryTraceCapture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("story-trace-capture-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Result Trace(std::vector<std::string> args) { return tooltest::RunTool(dir, "story-trace", args); }
+
+  // A chapter that plays a tone as music from 0.5 s, shows a line and ends at its tap.
+  std::vector<chaptertest::StateSpec> MusicChapter(const std::string& line) {
+    auto music = Make<Commands::Audio::PlayBGM>("music", 0.5f);
+    music->name = "sound/theme.wav";
+    auto text = Make<UI::Text>("line", 0);
+    text->text = line;
+    auto wait = Make<UI::WaitInput>("wait", 2.0f);
+    wait->nextID = "s1";
+    return {{"s0", {music, text, wait}}, {"s1", {Make<UI::ChapterEnd>("end", 0)}}};
+  }
+
+  fs::path dir;
+};
+
+TEST_F(StoryTraceCapture, BadOptionValuesExitOneNamingTheOption) {
+  const std::string frames = (dir / "frames").string();
+  const struct {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {{"--frames", frames, "--every", "0"}, "--every"},
+      {{"--frames", frames, "--every", "2.5"}, "--every"},
+      {{"--frames", frames, "--at", "1,,2"}, "--at"},
+      {{"--frames", frames, "--at", "-1"}, "--at"},
+      {{"--frames", frames, "--at", "nan"}, "--at"},
+      {{"--size", "0x10"}, "--size"},
+      {{"--size", "640"}, "--size"},
+      {{"--size", "640x-1"}, "--size"},
+      {{"--size", "5000x10"}, "--size"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--frames"}, "--frames"},
+      {{"--every", "5"}, "--every"},  // chooses frames for --frames, which is missing
+      {{"--wav", (dir / "no-such-folder" / "x.wav").string()}, "--wav"},
+      {{"--frames", "/proc/no-such-folder"}, "--frames"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--drama", kDemo};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.back());
+    const Result r = Trace(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(dir / "frames"));  // refused before anything was written
+}
+
+// The frames written, by name, for each way of choosing them; a picture has the screen's size;
+// the transcript is the one without capture. The WAV file's length tells how many frames ran.
+TEST_F(StoryTraceCapture, FramesAreChosenByEveryAndAt) {
+  const Result plain = Trace({"--drama", kDemo});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  const fs::path wav = dir / "run.wav";
+  const struct {
+    const char* name;
+    std::vector<std::string> choose;
+    int every;                   // 0: none
+    std::vector<int> at;         // frames of --at
+  } cases[] = {
+      {"default", {}, 60, {}},
+      {"every", {"--every", "45"}, 45, {}},
+      {"at", {"--at", "0.1,1,0.5,0"}, 0, {6, 60, 30, 0}},
+      {"both", {"--every", "100", "--at", "0.01"}, 100, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path frames = dir / c.name;
+    std::vector<std::string> args = {"--drama", kDemo, "--frames", frames.string(), "--size", "320x180",
+                                     "--wav", wav.string()};
+    args.insert(args.end(), c.choose.begin(), c.choose.end());
+    const Result r = Trace(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    const Wav sound = ReadWav(wav);
+    ASSERT_EQ(sound.frames() % 800, 0);
+    const int ran = static_cast<int>(sound.frames() / 800);  // 800 sound frames per picture frame
+    ASSERT_GT(ran, 120);
+    std::set<std::string> expected;
+    for (int k = 0; c.every && k < ran; k += c.every) expected.insert(FrameName(k));
+    for (int k : c.at) expected.insert(FrameName(k));
+    EXPECT_EQ(Files(frames), expected);
+    const auto picture = ReadPicture(frames / *expected.begin());
+    EXPECT_EQ(picture->Width(), 320);
+    EXPECT_EQ(picture->Height(), 180);
+  }
+}
+
+// The mix of the whole run, 48 kHz stereo 16-bit: silent until the music starts at 0.5 s, then
+// the tone at its own level (unity gain on the stage).
+TEST_F(StoryTraceCapture, WavHoldsTheRunsMix) {
+  const fs::path drama = dir / "drama";
+  scenedrama::WriteTone(drama / "sound/theme.wav", 4.0, 440, 0.5f);
+  scenedrama::WriteDrama(drama, {{"ch1", MusicChapter("Listen."), std::nullopt}});
+  const Result r = Trace({"--drama", drama.string(), "--wav", (dir / "mix.wav").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "TEXT |Listen.\nEND CHAPTER\n");
+  EXPECT_EQ(r.err, "");
+  const Wav w = ReadWav(dir / "mix.wav");
+  EXPECT_EQ(w.channels, 2);
+  EXPECT_EQ(w.rate, 48000);
+  EXPECT_EQ(w.bits, 16);
+  EXPECT_GE(w.frames(), 2 * 48000);
+  EXPECT_EQ(w.Rms(0, 0.45), 0.0);
+  EXPECT_NEAR(w.Rms(0.6, 1.9), 0.5 / std::sqrt(2.0), 0.01);
+}
+
+// Two runs with the same options write the same bytes, pictures and sound; the seed is one of
+// the options.
+TEST_F(StoryTraceCapture, SameOptionsGiveTheSameBytes) {
+  const fs::path drama = dir / "drama";
+  scenedrama::WriteTone(drama / "sound/theme.wav", 4.0, 440, 0.5f);
+  scenedrama::WriteDrama(drama, {{"ch1", MusicChapter("Again."), std::nullopt}});
+  for (const char* seed : {"0", "7"}) {
+    SCOPED_TRACE(seed);
+    std::string first[2];
+    for (int run = 0; run < 2; ++run) {
+      const fs::path out = dir / ("run" + std::to_string(run));
+      fs::remove_all(out);
+      const Result r = Trace({"--drama", drama.string(), "--frames", (out / "frames").string(), "--every", "20",
+                              "--size", "160x90", "--wav", (out / "mix.wav").string(), "--seed", seed});
+      ASSERT_EQ(r.code, 0) << r.err;
+      for (const auto& name : Files(out / "frames")) first[run] += name + ":" + ReadFile(out / "frames" / name);
+      first[run] += ReadFile(out / "mix.wav");
+    }
+    EXPECT_FALSE(first[0].empty());
+    EXPECT_TRUE(first[0] == first[1]);
+  }
+}
+
+// Scene data that cannot be read leaves the chapter without its scene: the story plays as
+// before and the flow's own text is said once; a chapter without a "Scene2D" entry is no error
+// and says nothing.
+TEST_F(StoryTraceCapture, UnreadableSceneDataPlaysTheStoryAndSaysSoOnce) {
+  const fs::path plain = dir / "plain", damaged = dir / "damaged";
+  for (const auto& d : {plain, damaged}) scenedrama::WriteTone(d / "sound/theme.wav", 4.0, 440, 0.5f);
+  scenedrama::WriteDrama(plain, {{"ch1", MusicChapter("One."), std::nullopt}});
+  scenedrama::WriteDrama(damaged, {{"ch1", MusicChapter("One."), std::vector<std::uint8_t>{'T', 'B', 'S', 'D', 1, 2}}});
+  const Result a = Trace({"--drama", plain.string()});
+  ASSERT_EQ(a.code, 0) << a.err;
+  EXPECT_EQ(a.err, "");
+  const Result b = Trace({"--drama", damaged.string()});
+  ASSERT_EQ(b.code, 0) << b.err;
+  EXPECT_EQ(b.out, a.out);
+  std::size_t said = 0;
+  for (std::size_t at = b.err.find("scene data load error"); at != std::string::npos;
+       at = b.err.find("scene data load error", at + 1))
+    ++said;
+  EXPECT_EQ(said, 1u) << b.err;
+}
+
+}  // namespace
