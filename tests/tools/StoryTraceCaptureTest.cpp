@@ -18,6 +18,7 @@
 #include "platform/media/ImageDecode.h"
 #include "platform/media/Texture.h"
 #include "player/model/commands/Audio/PlayBGM.h"
+#include "player/model/commands/Scene2D/AddObject.h"
 #include "player/model/commands/UI/ChapterEnd.h"
 #include "player/model/commands/UI/Text.h"
 #include "player/model/commands/UI/WaitInput.h"
@@ -98,6 +99,19 @@ std::unique_ptr<platform::Texture> ReadPicture(const fs::path& path) {
   return t;
 }
 
+// A description class the player does not have: its scene data entries read as null there.
+class GhostDescription : public Scene2D::NodeDescription {
+ public:
+  static void Describe(base::TypeBuilder<GhostDescription>& t) {
+    t.Name("Corvanta.Tests.GhostDescription").Base<Scene2D::NodeDescription>();
+  }
+};
+
+platform::Color32 Pixel(const platform::Texture& t, int x, int y) {
+  const auto p = t.Pixels().subspan(static_cast<std::size_t>((y * t.Width() + x) * 4), 4);
+  return {p[0], p[1], p[2], p[3]};
+}
+
 class StoryTraceCapture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,8 +135,50 @@ class StoryTraceCapture : public ::testing::Test {
     return {{"s0", {music, text, wait}}, {"s1", {Make<UI::ChapterEnd>("end", 0)}}};
   }
 
+  // A 1280 × 720 scene: a blue background picture over the whole stage and a red character
+  // 200 × 300 at (100, 100), added at the start and shown until the tap at 1 s. `ghost` adds an
+  // object whose description is of a node type the player does not know; `background` is the
+  // background picture's file (damaged, say).
+  void WriteSceneDrama(const fs::path& folder, bool ghost = false, const std::string& background = {}) {
+    using scenedrama::Picture;
+    if (background.empty()) {
+      scenedrama::WritePicture(folder / "art/bg.png", 64, 36, [](int, int) { return kSky; });
+    } else {
+      fs::create_directories(folder / "art");
+      std::ofstream(folder / "art/bg.png", std::ios::binary) << background;
+    }
+    scenedrama::WritePicture(folder / "art/hero.png", 20, 30, [](int, int) { return kHero; });
+    std::vector<std::shared_ptr<Scene2D::NodeDescription>> descriptions = {
+        Picture("bg", "back", "art/bg.png", 0, 0, 1280, 720), Picture("hero", "front", "art/hero.png", 100, 100, 200, 300)};
+    if (ghost) {
+      auto g = std::make_shared<GhostDescription>();
+      g->id = "ghost";
+      descriptions.push_back(g);
+    }
+    std::vector<std::shared_ptr<Command>> first;
+    for (const char* id : {"bg", "hero", "ghost"}) {
+      auto add = Make<Commands::Scene2D::AddObject>(std::string("add-") + id, 0);
+      add->objectID = id;
+      add->descriptionID = id;
+      first.push_back(add);
+    }
+    auto text = Make<UI::Text>("line", 0);
+    text->text = "Look.";
+    auto wait = Make<UI::WaitInput>("wait", 1.0f);
+    wait->nextID = "s1";
+    first.insert(first.end(), {text, wait});
+    scenedrama::WriteDrama(
+        folder, {{"ch1",
+                  {{"s0", first}, {"s1", {Make<UI::ChapterEnd>("end", 0)}}},
+                  scenedrama::SceneImage(1280, 720, {scenedrama::Layer("back"), scenedrama::Layer("front")}, descriptions)}});
+  }
+
+  static constexpr platform::Color32 kSky{40, 90, 200, 255};
+  static constexpr platform::Color32 kHero{220, 30, 40, 255};
+
   fs::path dir;
 };
+
 
 TEST_F(StoryTraceCapture, BadOptionValuesExitOneNamingTheOption) {
   const std::string frames = (dir / "frames").string();
@@ -259,6 +315,45 @@ TEST_F(StoryTraceCapture, UnreadableSceneDataPlaysTheStoryAndSaysSoOnce) {
        at = b.err.find("scene data load error", at + 1))
     ++said;
   EXPECT_EQ(said, 1u) << b.err;
+}
+
+// The chapter's scene is on the screen: the background's colour in the middle, the character's
+// inside its rectangle, at the design size and at half of it.
+TEST_F(StoryTraceCapture, SceneDataIsPlayedOnTheStage) {
+  WriteSceneDrama(dir / "drama");
+  for (const auto& [size, scale] : {std::pair{"1280x720", 1}, std::pair{"640x360", 2}}) {
+    SCOPED_TRACE(size);
+    const fs::path frames = dir / (std::string("frames-") + size);
+    const Result r = Trace({"--drama", (dir / "drama").string(), "--frames", frames.string(), "--at", "0.5", "--size", size});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "TEXT |Look.\nEND CHAPTER\n");
+    EXPECT_EQ(r.err, "");
+    const auto picture = ReadPicture(frames / FrameName(30));
+    EXPECT_EQ(Pixel(*picture, 640 / scale, 600 / scale), kSky);
+    EXPECT_EQ(Pixel(*picture, 200 / scale, 250 / scale), kHero);
+    EXPECT_EQ(Pixel(*picture, 90 / scale, 250 / scale), kSky);
+    EXPECT_EQ(Pixel(*picture, 310 / scale, 250 / scale), kSky);
+  }
+}
+
+// A damaged picture and a node type the player does not know: the story plays, the rest of the
+// scene is shown, and each problem is said once.
+TEST_F(StoryTraceCapture, BrokenScenePartsAreLeftOutAndSaidOnce) {
+  base::TypeRegistry::Global().Register<GhostDescription>();
+  WriteSceneDrama(dir / "drama", true, "\x89PNG damaged");
+  const fs::path frames = dir / "frames";
+  const Result r = Trace({"--drama", (dir / "drama").string(), "--frames", frames.string(), "--every", "10"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "TEXT |Look.\nEND CHAPTER\n");
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (std::size_t at = r.err.find(text); at != std::string::npos; at = r.err.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("art/bg.png"), 1) << r.err;
+  EXPECT_EQ(count("Corvanta.Tests.GhostDescription"), 1) << r.err;
+  const auto picture = ReadPicture(frames / FrameName(30));
+  EXPECT_EQ(Pixel(*picture, 200, 250), kHero);
 }
 
 }  // namespace

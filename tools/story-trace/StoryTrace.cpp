@@ -559,8 +559,23 @@ class Run {
     std::shared_ptr<Scene2DData> data;
     const std::string* path = entry.modules ? entry.modules->Find(kSceneModule) : nullptr;
     if (path) {
-      DramaDataLoader::LoadScene2DData(*path, [&](std::shared_ptr<Scene2DData> d) { data = std::move(d); });
-      if (!data) std::cerr << "story-trace: chapter " << base::OrEmpty(entry.id) << ": scene data load error\n";
+      // Read as the scene data loader reads, noting the node types it does not know: their
+      // descriptions are left out (null), which the loader does silently.
+      std::set<std::string> unknown;
+      DramaDataLoader::ReadBin<std::shared_ptr<Scene2DData>>(
+          *path, [&](std::shared_ptr<Scene2DData> d) { data = std::move(d); },
+          [&unknown](const std::string& typeName) {
+            base::ObjectRef made = DramaDataLoader::Scene2DTypeFactory(typeName);
+            if (!made) unknown.insert(typeName);
+            return made;
+          });
+      const std::string chapter = "story-trace: chapter " + base::OrEmpty(entry.id) + ": ";
+      if (!data) {
+        std::cerr << chapter << "scene data load error\n";
+      } else {
+        for (const auto& name : unknown)
+          std::cerr << chapter << "scene data: no node type " << name << "; its objects are left out\n";
+      }
     }
     if (data) {
       Scene2D::Scene2D::SetSceneSize(data->width, data->height);
