@@ -144,11 +144,13 @@ float Channel(Mode mode, float s, float a) {
 // texels out instead of fading them: below half alpha the background stays.
 bool CutsOut(Mode mode) { return mode >= kOverlay && mode <= kSoftLight2; }
 
-// texel (as sampled) -> what the blend takes, for pixel i of the span.
+// texel (as sampled) -> what the blend takes, for pixel i of the span. Saturation moves the
+// texel towards its grey before the tint: the material colour already carries the layer's
+// saturation (the node desaturates it when it sets it), so it must not be desaturated again.
 Color Tail(const DrawContext& ctx, const FragmentSpan& span, int i, const Color& texel) {
   const Vector4& tint = ctx.uniforms[0];
   const float a = texel.a * span.ColorAt(i).a * tint.w;
-  float r = texel.r * tint.x, g = texel.g * tint.y, b = texel.b * tint.z;
+  float r = texel.r, g = texel.g, b = texel.b;
   if (ctx.flags & kSaturationFlag) {
     const float s = ctx.uniforms[1].x;
     const float grey = 0.299f * r + 0.587f * g + 0.114f * b;
@@ -156,6 +158,9 @@ Color Tail(const DrawContext& ctx, const FragmentSpan& span, int i, const Color&
     g = grey + (g - grey) * s;
     b = grey + (b - grey) * s;
   }
+  r *= tint.x;
+  g *= tint.y;
+  b *= tint.z;
   const Mode mode = static_cast<Mode>(ctx.flags & kModeMask);
   if (CutsOut(mode) && a < 0.5f) return platform::kDiscardedFragment;
   return {Channel(mode, r, a), Channel(mode, g, a), Channel(mode, b, a), a};

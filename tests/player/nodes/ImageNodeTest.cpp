@@ -6,6 +6,7 @@
 
 #include "support/NodeTestSupport.h"
 #include "base/Log.h"
+#include "platform/media/ImageDecode.h"
 #include "platform/render/Png.h"
 #include "player/data/AssetCache.h"
 #include "player/data/DirectoryResourceProvider.h"
@@ -378,7 +379,12 @@ TEST_F(ImageNodes, ImageNode_FourteenBlendModesInAPicture) {
       Make(d)->SetLayerColor("front", platform::Color::White(), 1);
     }
   camera->Render();
-  platform::WritePng(*rt, std::string(CORVANTA_BINARY_DIR) + "/image-blend-modes.png");
+  // Probed in the PNG file as written (decoded again), not in the target.
+  const std::string path = std::string(CORVANTA_BINARY_DIR) + "/image-blend-modes.png";
+  ASSERT_TRUE(platform::WritePng(*rt, path));
+  platform::Texture png(0, 0);
+  ASSERT_TRUE(platform::DecodePng(png, base::ByteSpan(testing_data::ReadFile(path))));
+  ASSERT_EQ(png.Width(), rt->Width());
   for (int half = 0; half < 2; ++half)
     for (int i = 0; i < kModes; ++i)
       for (int band = 0; band < 3; ++band) {
@@ -388,9 +394,152 @@ TEST_F(ImageNodes, ImageNode_FourteenBlendModesInAPicture) {
           return static_cast<std::uint8_t>(Q8(Expected(static_cast<BlendMode>(i), s[c], a, dv)) * 255 + 0.5f);
         };
         const Color32 expected{at(0), at(1), at(2), 255};
-        EXPECT_TRUE(platform::testing::PixelNear(*rt, 4 * i + 1, 12 * half + 4 * band + 1, expected, 2))
+        EXPECT_TRUE(platform::testing::PixelNear(png, 4 * i + 1, 12 * half + 4 * band + 1, expected, 2))
             << "mode " << i << " background " << greys[band] << " alpha " << a;
       }
+}
+
+// ---- The image shaders in a picture ----------------------------------------------------------------
+
+// Textures made here, handed to the nodes as a provider's PNG files.
+class ImageShaders : public ImageNodes {
+ protected:
+  void SetUp() override {
+    ImageNodes::SetUp();
+    ResourceProvider::SetProvider(provider);
+  }
+  void AddTexture(const std::string& path, std::initializer_list<Color32> texels) {
+    platform::Texture t(static_cast<int>(texels.size()), 1);
+    int x = 0;
+    for (const Color32& c : texels) t.SetPixel(x++, 0, c);
+    provider->files[path] = platform::EncodePng(t);
+  }
+  // Loads the description's texture and draws it texel by texel (point sampling).
+  void LoadPoint(const NodeDescriptionPtr& d) {
+    Load(cache, d);
+    auto* image = dynamic_cast<const ImageNode::Description*>(d.get());
+    if (auto t = cache.Get<platform::Texture>(base::OrEmpty(image->path))) t->filterMode = platform::FilterMode::Point;
+  }
+  // The picture's row y, left to right, from x0 for n pixels.
+  static std::vector<Color32> Row(const platform::Texture& t, int x0, int y, int n) {
+    std::vector<Color32> row;
+    for (int x = x0; x < x0 + n; ++x) row.push_back(t.GetPixel(x, y));
+    return row;
+  }
+
+  std::shared_ptr<testing_data::MemoryProvider> provider = std::make_shared<testing_data::MemoryProvider>();
+  AssetCache cache;
+};
+
+constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+
+TEST_F(ImageShaders, ImageNode_TintOnceSaturationOfTheTexelAndAlphaProduct) {
+  auto rt = platform::RenderTexture::GetTemporary(16, 4);
+  platform::Camera* camera = platform::testing::PixelCamera(16, 4, rt);
+  AddTexture("red.png", {kRed});
+  // A red texel at saturation 0 under a white layer: its grey.
+  auto red = Image("red", 4, 4);
+  red->path = "red.png";
+  Load(cache, red);
+  Make(red, &cache)->SetLayerColor("front", platform::Color::White(), 0);
+  // The white texture tinted (1, 0.5, 0) at saturation 0.5: the node desaturates the colour,
+  // the shader leaves it as it is (the texel is white, its own grey).
+  auto tinted = Image("tinted", 4, 4);
+  tinted->x = 4;
+  tinted->r = 1;
+  tinted->g = 0.5f;
+  tinted->b = 0;
+  Make(tinted)->SetLayerColor("front", platform::Color::White(), 0.5f);
+  // Vertex alpha 0.5 (the description's a) times material alpha 0.5 (as the camera-alpha node
+  // writes it): a quarter of white over black.
+  auto faded = Image("faded", 4, 4);
+  faded->x = 8;
+  faded->a = 0.5f;
+  ImageNodeInstance* fadedNode = Make(faded);
+  fadedNode->SetLayerColor("front", platform::Color::White(), 1);
+  fadedNode->GetMaterials()[0]->SetColor({1, 1, 1, 0.5f});
+  // Grey 0.5 in the description: the material's rgb alone tints, the vertex rgb does not again.
+  auto grey = Image("grey", 4, 4);
+  grey->x = 12;
+  grey->r = grey->g = grey->b = 0.5f;
+  Make(grey)->SetLayerColor("front", platform::Color::White(), 1);
+  camera->Render();
+
+  // 0.299 × 255 = 76.2.
+  EXPECT_TRUE(platform::testing::PixelNear(*rt, 1, 1, {76, 76, 76, 255}));
+  // grey 0.5925; 0.5925 + 0.5 × (1, 0.5, 0) - 0.5925 × 0.5 = (0.796, 0.546, 0.296).
+  EXPECT_TRUE(platform::testing::PixelNear(*rt, 5, 1, {203, 139, 76, 255}));
+  EXPECT_TRUE(platform::testing::PixelNear(*rt, 9, 1, {64, 64, 64, 255}));
+  EXPECT_TRUE(platform::testing::PixelNear(*rt, 13, 1, {128, 128, 128, 255}));
+}
+
+TEST_F(ImageShaders, ImageScrollNode_ShaderScrollsTilesSqueezesAndWrapsItself) {
+  platform::GameObject* types = platform::GameObject::Create("types");
+  ImageNode* imageType = types->AddComponent<ImageNode>();
+  imageType->_shader = image._shader;
+  scroll._imageNode = imageType;
+  AddTexture("cols.png", {kRed, kGreen, kBlue, kWhite});
+  // Three 8 × 8 quads of the 4 × 1 texture, side by side.
+  auto rt = platform::RenderTexture::GetTemporary(24, 8);
+  platform::Camera* camera = platform::testing::PixelCamera(24, 8, rt);
+  std::vector<std::unique_ptr<Node>> nodes;
+  auto make = [&](float x, auto set) {
+    auto d = std::make_shared<ImageScrollNode::Description>();
+    d->id = "sky" + std::to_string(nodes.size());
+    d->layer = "front";
+    d->path = "cols.png";
+    d->x = x;
+    d->w = d->h = 8;
+    set(*d);
+    LoadPoint(d);
+    nodes.push_back(scroll.Create(&cache, d, &root));
+    EXPECT_NE(nodes.back(), nullptr);
+    return nodes.back().get();
+  };
+  make(0, [](ImageScrollNode::Description& d) { d.speedx = 0.25f; })->Update(1);
+  make(8, [](ImageScrollNode::Description& d) { d.scalex = 2; });
+  make(16, [](ImageScrollNode::Description& d) { d.perspy = 0.5f; });
+  camera->Render();
+
+  // Offset 0.25: one texel on; the last quarter wraps round to the first texel (the texture
+  // itself clamps, so this is the shader's doing).
+  EXPECT_EQ(Row(*rt, 0, 3, 8), (std::vector<Color32>{kGreen, kGreen, kBlue, kBlue, kWhite, kWhite, kRed, kRed}));
+  // Scale 2: the texture twice across.
+  EXPECT_EQ(Row(*rt, 8, 3, 8), (std::vector<Color32>{kRed, kGreen, kBlue, kWhite, kRed, kGreen, kBlue, kWhite}));
+  // perspy 0.5: "_Perspective" (1, 1, 0.5, 1), the row width 1 at the bottom and 0.5 at the top.
+  // Pixel 2 of the bottom row: v 1/16, width 0.96875, u' = 0.5 + (0.3125 - 0.5) / 0.96875 = 0.306
+  // (texel 1). Of the top row: v 15/16, width 0.53125, u' = 0.147 (texel 0); pixel 0 there reads
+  // u' = -0.324, wrapped 0.676 (texel 2); pixel 7 u' = 1.324, wrapped 0.324 (texel 1).
+  EXPECT_EQ(rt->GetPixel(16 + 2, 0), kGreen);
+  EXPECT_EQ(rt->GetPixel(16 + 2, 7), kRed);
+  EXPECT_EQ(rt->GetPixel(16 + 0, 7), kBlue);
+  EXPECT_EQ(rt->GetPixel(16 + 7, 7), kGreen);
+}
+
+TEST_F(ImageShaders, BreathShader_MovesEachHeightMapChannelByItsOffset) {
+  AddTexture("cols.png", {kRed, kGreen, kBlue, kWhite});
+  // Height map: texel 0 blue, 1 nothing, 2 red, 3 green (alpha 0 everywhere).
+  AddTexture("height.png", {{0, 0, 255, 0}, {0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}});
+  auto d = Image("pic", 4, 4);
+  d->path = "cols.png";
+  LoadPoint(d);
+  auto heightKey = Image("h");
+  heightKey->path = "height.png";
+  Load(cache, heightKey);
+  auto rt = platform::RenderTexture::GetTemporary(4, 4);
+  platform::Camera* camera = platform::testing::PixelCamera(4, 4, rt);
+  ImageNodeInstance* node = Make(d, &cache);
+  node->ReplaceShader(platform::Shader::Find(kBreathShader));
+  const std::shared_ptr<platform::Material>& m = node->GetMaterials()[0];
+  m->SetTexture("_HeightTex", cache.Get<platform::Texture>("height.png"));
+  camera->Render();
+  EXPECT_EQ(Row(*rt, 0, 1, 4), (std::vector<Color32>{kRed, kGreen, kBlue, kWhite}));  // no offsets yet
+  // Offsets in texels, sampled that far back: red moves by (1, 0), green by (3, 0), blue by
+  // (-1, 0); alpha's (5, 0) moves nothing here.
+  m->SetVector("_OffsetRG", {1, 0, 3, 0});
+  m->SetVector("_OffsetBA", {-1, 0, 5, 0});
+  camera->Render();
+  EXPECT_EQ(Row(*rt, 0, 1, 4), (std::vector<Color32>{kGreen, kGreen, kGreen, kRed}));
 }
 
 }  // namespace
