@@ -1,5 +1,6 @@
 #include "player/scene/StageBuilder.h"
 
+#include "platform/video/NativeVideoPlayerFront.h"
 #include "player/model/nodes/NodeDescriptionTypes.h"
 #include "player/nodes/AnchorNode.h"
 #include "player/nodes/AnimationNode.h"
@@ -14,6 +15,8 @@
 #include "player/nodes/TextNode.h"
 #include "player/nodes/TransformNode.h"
 #include "player/nodes/VariantsNode.h"
+#include "player/nodes/VideoNode.h"
+#include "player/nodes/VideoShader.h"
 #include "player/scene/TransitionShaders.h"
 
 namespace Corvanta::Player::Scene2D {
@@ -97,6 +100,11 @@ Stage StageBuilder::Build(const StageSettings& settings) {
   Scene2DNodes::Legacy::BreathNode* breath = types->AddComponent<Scene2DNodes::Legacy::BreathNode>();
   breath->_shader = platform::Shader::Find(Scene2DNodes::kBreathShader);
   types->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
+  // Video nodes play through the platform's video player.
+  platform::NativeVideoPlayerFront::Install();
+  Scene2DNodes::RegisterVideoShader();
+  Scene2DNodes::VideoNode* video = types->AddComponent<Scene2DNodes::VideoNode>();
+  video->_shader = platform::Shader::Find(Scene2DNodes::kVideoShader);
   stage.nodeTypes = types;
 
   platform::GameObject* audio = platform::GameObject::Create("Audio", top);

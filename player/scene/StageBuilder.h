@@ -3,7 +3,7 @@
 // scene root, the main, imposter and scene-render cameras with their render layers and masks,
 // the Scene2D component with its settings, the node type components with theirs, the parent of
 // the scene-transition overlays, the Audio module with its sources and mixer, and the player
-// scene's Platform component. The app, the tools
+// scene's Platform component; it installs the platform's video player. The app, the tools
 // and the tests all build the stage this way; its defaults are described in docs/stage.md.
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"

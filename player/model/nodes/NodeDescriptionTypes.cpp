@@ -14,6 +14,7 @@
 #include "player/model/nodes/TextNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
 #include "player/model/nodes/VariantsNodeDescription.h"
+#include "player/model/nodes/VideoNodeDescription.h"
 
 namespace Corvanta::Player::Scene2DNodes {
 
@@ -33,6 +34,7 @@ void RegisterNodeDescriptionTypes() {
   r.Register<SequenceFrame>();
   r.Register<SequenceNodeDescription>();
   r.Register<VariantsNodeDescription>();
+  r.Register<VideoNodeDescription>();
   r.Register<Legacy::BreathNodeDescription>();
   r.Register<Legacy::CameraAlphaNodeDescription>();
   r.Register<DragonbonesArea>();

@@ -24,6 +24,8 @@ inline constexpr char ImageScrollNode[] = "Corvanta.Player.Scene2DNodes.ImageScr
 inline constexpr char SequenceNode[] = "Corvanta.Player.Scene2DNodes.SequenceNode+Description";
 inline constexpr char SequenceFrame[] = "Corvanta.Player.Scene2DNodes.SequenceNode+Frame";  // chosen
 inline constexpr char VariantsNode[] = "Corvanta.Player.Scene2DNodes.VariantsNode+Description";
+inline constexpr char VideoNode[] = "Corvanta.Player.Scene2DNodes.VideoNode+Description";
+inline constexpr char SeparateAlpha[] = "Corvanta.Player.Scene2DNodes.VideoNode+SeparateAlpha";  // chosen
 
 // Legacy node types (namespace Corvanta.Player.Scene2DNodes.Legacy).
 inline constexpr char BreathNode[] = "Corvanta.Player.Scene2DNodes.Legacy.BreathNode+Description";

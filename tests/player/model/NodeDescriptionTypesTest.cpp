@@ -13,6 +13,7 @@
 #include "player/model/nodes/TextNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
 #include "player/model/nodes/VariantsNodeDescription.h"
+#include "player/model/nodes/VideoNodeDescription.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST_F(NodeDescriptionTypes, NodeDescriptions_StoredNamesAndMembers) {
       {"Corvanta.Player.Scene2DNodes.SequenceNode+Description", "frames,id,loop"},
       {"Corvanta.Player.Scene2DNodes.SequenceNode+Frame", "delay,node"},
       {"Corvanta.Player.Scene2DNodes.VariantsNode+Description", "id,name,values"},
+      {"Corvanta.Player.Scene2DNodes.VideoNode+Description", "a,b,g,h,id,layer,loop,path,r,separateAlpha,w,x,y"},
       {"Corvanta.Player.Scene2DNodes.Legacy.BreathNode+Description",
        "heightmap,id,speedA,speedB,speedG,speedR,target,weightAX,weightAY,weightBX,weightBY,weightGX,weightGY,"
        "weightRX,weightRY"},
@@ -104,6 +106,11 @@ TEST_F(NodeDescriptionTypes, NodeDescriptions_Defaults) {
   Scene2DNodes::Legacy::BreathNodeDescription breath;
   EXPECT_EQ(breath.speedR + breath.speedG + breath.speedB + breath.speedA, 4);
   EXPECT_EQ(breath.weightRX, 0);
+  Scene2DNodes::VideoNodeDescription video;
+  EXPECT_FALSE(video.loop || video.path || video.layer);
+  EXPECT_EQ(video.x + video.y + video.w + video.h, 0);
+  EXPECT_EQ(video.r + video.g + video.b + video.a, 4);
+  EXPECT_EQ(video.separateAlpha, Scene2DNodes::SeparateAlpha::Interleaved);
 }
 
 }  // namespace
