@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "NodeTestSupport.h"
+#include "support/NodeTestSupport.h"
 #include "base/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Png.h"
