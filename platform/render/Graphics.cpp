@@ -23,6 +23,11 @@ std::function<void()>& Presenter() {
   return presenter;
 }
 
+std::function<bool()>& FrameDrawnQuery() {
+  static std::function<bool()> query;
+  return query;
+}
+
 void Present() {
   if (const auto& p = Presenter()) {
     try {
@@ -79,6 +84,13 @@ void Graphics::SetPresenter(std::function<void()> presenter) {
   Presenter() = std::move(presenter);
 }
 
+void Graphics::SetFrameDrawnQuery(std::function<bool()> query) { FrameDrawnQuery() = std::move(query); }
+
+bool Graphics::FrameWillBeDrawn() {
+  const auto& query = FrameDrawnQuery();
+  return !query || query();
+}
+
 bool Graphics::ReadPixels(const Texture& source, int x, int y, int w, int h,
                           Texture& destination, int dx, int dy) {
   // Clip the block to the source, then to the destination.
@@ -132,6 +144,7 @@ int Graphics::renderThreads() { return render_internal::Workers::Get().count(); 
 void Graphics::Reset() {
   render_internal::Pipeline::Get().DropImmediateDraws();
   Presenter() = nullptr;
+  FrameDrawnQuery() = nullptr;
   render_internal::ForgetLoggedProblems();
 }
 

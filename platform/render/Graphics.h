@@ -34,6 +34,12 @@ class Graphics {
 
   // Called at every frame's present step (null: none).
   static void SetPresenter(std::function<void()> presenter);
+  // Whether the current frame's picture will be drawn. A host that draws only some frames (a
+  // capture that keeps every Nth) answers it with `query`; without one, every frame is drawn.
+  // Work that only feeds the picture (renders into textures that the frame shows) is done only
+  // for frames that are drawn.
+  static void SetFrameDrawnQuery(std::function<bool()> query);
+  static bool FrameWillBeDrawn();
 
   // Copies a w × h block of `source` at (x, y) into `destination` at (dx, dy); the parts
   // outside either texture are left out. False (a log line) when nothing could be copied.
@@ -51,7 +57,7 @@ class Graphics {
   static void SetRenderThreads(int count);
   static int renderThreads();
 
-  // Drops queued draws, the presenter and the once-only log memory (tests).
+  // Drops queued draws, the presenter, the frame-drawn query and the once-only log memory (tests).
   static void Reset();
 };
 

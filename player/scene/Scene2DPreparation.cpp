@@ -118,6 +118,7 @@ void Scene2D::UpdateModule(Timeline&, float dt) {
   for (auto& [id, object] : *objects) {
     try {
       object->Update(dt);
+      if (object->imposter) object->imposter->TakePicturesIfDrawn();
     } catch (const std::exception& e) {
       base::LogWarning("Scene2D: updating object " + id + ": " + e.what());
     }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "base/Log.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/nodes/RenderTextureHelpers.h"
 #include "player/scene/SceneObject.h"
@@ -47,14 +48,54 @@ TransitionImposter::TransitionImposter(const std::string& id, SceneObject& objec
   node_->SetRotation(root.Rotation());
   node_->SetDepth(root.Depth());
 
-  const bool wasHidden = !root.visible();
-  if (wasHidden) root.SetVisible(true);
-  object.Update(0);
+  id_ = id;
+  object_ = &object;
+  camera_ = camera;
+  bounds_ = bounds;
   try {
     Capture(object, material, *camera, bounds, *layers);
   } catch (const std::exception& e) {
     base::LogWarning("TransitionImposter: capturing " + id + " failed: " + e.what());
     Destroy();
+    return;
+  }
+  // The photographs only feed the picture: a frame that is not drawn does not need them yet.
+  pending_ = true;
+  TakePicturesIfDrawn();
+}
+
+void TransitionImposter::TakePicturesIfDrawn() {
+  if (!pending_ || !platform::Graphics::FrameWillBeDrawn()) return;
+  pending_ = false;
+  platform::Camera* camera = camera_.Get();
+  if (!camera || !object_) return;
+  ObjectRootNode& root = *object_->root;
+  const bool wasHidden = !root.visible();
+  if (wasHidden) root.SetVisible(true);
+  object_->Update(0);
+  try {
+    const int captureLayer = camera->gameObject().layer();
+    for (Shot& shot : shots_) {
+      platform::GameObject* captured = shot.captured.Get();
+      if (!captured) continue;
+      const int ownLayer = shot.ownLayer;
+      captured->SetLayerRecursively(captureLayer);
+      {
+        CameraRestore restore(*camera);
+        const float screenHeight = static_cast<float>(camera->pixelHeight());
+        camera->transform().localPosition = {bounds_.center.x, bounds_.center.y, camera->transform().localPosition.z};
+        camera->orthographicSize = camera->orthographicSize * static_cast<float>(shot.height) / screenHeight;
+        camera->SetTargetTexture(shot.texture);
+        camera->Render();
+      }
+      captured->SetLayerRecursively(ownLayer);
+      if (auto* renderer = shot.renderer.Get()) renderer->SetEnabled(true);
+    }
+  } catch (const std::exception& e) {
+    base::LogWarning("TransitionImposter: capturing " + id_ + " failed: " + e.what());
+    if (wasHidden) root.SetVisible(false);
+    Destroy();
+    return;
   }
   if (wasHidden) root.SetVisible(false);
 }
@@ -62,7 +103,6 @@ TransitionImposter::TransitionImposter(const std::string& id, SceneObject& objec
 void TransitionImposter::Capture(SceneObject& object, const std::shared_ptr<platform::Material>& material,
                                  platform::Camera& camera, const platform::Bounds& bounds,
                                  const std::vector<std::string>& layers) {
-  const int captureLayer = camera.gameObject().layer();
   for (const std::string& layer : layers) {
     const platform::Vector3 max = camera.WorldToScreenPoint(bounds.max());
     const platform::Vector3 min = camera.WorldToScreenPoint(bounds.min());
@@ -79,18 +119,6 @@ void TransitionImposter::Capture(SceneObject& object, const std::shared_ptr<plat
     std::shared_ptr<platform::RenderTexture> texture = Scene2DNodes::RenderTextureHelper::GetTemporary(w, h, false, false, true);
     if (!texture) continue;
     renderTextures_.push_back(texture);
-    platform::GameObject& captured = objectLayer->gameObject();
-    const int ownLayer = lt->gameObject().layer();
-    captured.SetLayerRecursively(captureLayer);
-    {
-      CameraRestore restore(camera);
-      const float screenHeight = static_cast<float>(camera.pixelHeight());
-      camera.transform().localPosition = {bounds.center.x, bounds.center.y, camera.transform().localPosition.z};
-      camera.orthographicSize = camera.orthographicSize * static_cast<float>(h) / screenHeight;
-      camera.SetTargetTexture(texture);
-      camera.Render();
-    }
-    captured.SetLayerRecursively(ownLayer);
     m->SetMainTexture(texture);
 
     const platform::Vector3 a = lt->InverseTransformPoint(bounds.min());
@@ -104,6 +132,9 @@ void TransitionImposter::Capture(SceneObject& object, const std::shared_ptr<plat
     platform::MeshRenderer* renderer = lt->gameObject().AddComponent<platform::MeshRenderer>();
     renderer->SetMesh(std::move(mesh));
     renderer->SetMaterial(m);
+    // Shown once its photograph is taken.
+    renderer->SetEnabled(false);
+    shots_.push_back({&objectLayer->gameObject(), lt->gameObject().layer(), h, texture, renderer});
   }
 }
 
@@ -119,6 +150,8 @@ void TransitionImposter::SetDepth(float z) {
 }
 
 void TransitionImposter::Destroy() {
+  pending_ = false;
+  shots_.clear();
   if (node_) node_->Destroy();
   for (const auto& texture : renderTextures_) Scene2DNodes::RenderTextureHelper::ReleaseTemporary(texture);
   renderTextures_.clear();

@@ -3,13 +3,16 @@
 // photographed layer by layer into temporary render textures, and each layer gets a quad with
 // its own copy of the transition material under a group "Imposter<id>" below the camera node.
 // The real object is hidden meanwhile; the imposter keeps the look the object had when it was
-// made.
+// photographed: when it was made if that frame is drawn, else in the first frame of its life
+// that is drawn (platform::Graphics::FrameWillBeDrawn), its quads showing nothing before.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "player/nodes/TransformNodeInstance.h"
 
@@ -29,6 +32,11 @@ class TransitionImposter {
   TransitionImposter(const TransitionImposter&) = delete;
   TransitionImposter& operator=(const TransitionImposter&) = delete;
 
+  // Takes the photographs still owed if the current frame will be drawn (the scene calls it in
+  // every frame update).
+  void TakePicturesIfDrawn();
+  bool picturesPending() const { return pending_; }
+
   // "_k" = t clamped to [0, 1] on every layer's material.
   void SetProgress(float t);
   void SetDepth(float z);
@@ -43,7 +51,23 @@ class TransitionImposter {
   void Capture(SceneObject& object, const std::shared_ptr<platform::Material>& material, platform::Camera& camera,
                const platform::Bounds& bounds, const std::vector<std::string>& layers);
 
+  // One layer's photograph: the object's layer object, the layer it goes back to, the height
+  // in pixels, the texture and the quad that shows it.
+  struct Shot {
+    platform::Handle<platform::GameObject> captured;
+    int ownLayer = 0;
+    std::int32_t height = 0;
+    std::shared_ptr<platform::RenderTexture> texture;
+    platform::Handle<platform::MeshRenderer> renderer;
+  };
+
   std::unique_ptr<Scene2DNodes::TransformNodeInstance> node_;
+  std::string id_;
+  SceneObject* object_ = nullptr;  // the owner of this imposter, so it outlives it
+  platform::Handle<platform::Camera> camera_;
+  platform::Bounds bounds_;
+  std::vector<Shot> shots_;
+  bool pending_ = false;
   std::vector<std::shared_ptr<platform::Material>> materials_;
   std::vector<std::shared_ptr<platform::RenderTexture>> renderTextures_;
   int progressId_ = -1;

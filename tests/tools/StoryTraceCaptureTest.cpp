@@ -19,6 +19,8 @@
 #include "platform/media/Texture.h"
 #include "player/model/commands/Audio/PlayBGM.h"
 #include "player/model/commands/Scene2D/AddObject.h"
+#include "player/model/commands/Scene2D/ObjectTransition.h"
+#include "player/model/commands/Scene2D/ShakeCamera.h"
 #include "player/model/commands/UI/ChapterEnd.h"
 #include "player/model/commands/UI/Text.h"
 #include "player/model/commands/UI/WaitInput.h"
@@ -139,7 +141,8 @@ class StoryTraceCapture : public ::testing::Test {
   // 200 × 300 at (100, 100), added at the start and shown until the tap at 1 s. `ghost` adds an
   // object whose description is of a node type the player does not know; `background` is the
   // background picture's file (damaged, say).
-  void WriteSceneDrama(const fs::path& folder, bool ghost = false, const std::string& background = {}) {
+  void WriteSceneDrama(const fs::path& folder, bool ghost = false, const std::string& background = {},
+                       const std::vector<std::shared_ptr<Command>>& extra = {}) {
     using scenedrama::Picture;
     if (background.empty()) {
       scenedrama::WritePicture(folder / "art/bg.png", 64, 36, [](int, int) { return kSky; });
@@ -166,6 +169,7 @@ class StoryTraceCapture : public ::testing::Test {
     text->text = "Look.";
     auto wait = Make<UI::WaitInput>("wait", 1.0f);
     wait->nextID = "s1";
+    first.insert(first.end(), extra.begin(), extra.end());
     first.insert(first.end(), {text, wait});
     scenedrama::WriteDrama(
         folder, {{"ch1",
@@ -354,6 +358,58 @@ TEST_F(StoryTraceCapture, BrokenScenePartsAreLeftOutAndSaidOnce) {
   EXPECT_EQ(count("Corvanta.Tests.GhostDescription"), 1) << r.err;
   const auto picture = ReadPicture(frames / FrameName(30));
   EXPECT_EQ(Pixel(*picture, 200, 250), kHero);
+}
+
+// Pictures that feed only the picture wait for a frame that is drawn: the imposter of a fade
+// photographs the character in the first written frame, not when the fade starts, and the
+// written frame is the same bytes as when every frame is drawn.
+TEST_F(StoryTraceCapture, LazyCapturesGiveTheSamePictures) {
+  auto fade = Make<Commands::Scene2D::ObjectTransition>("fade", 0.1f);
+  fade->objectID = "hero";
+  fade->time = 0.8f;
+  fade->type = Commands::Scene2D::ObjectTransition::Type::Fade;
+  WriteSceneDrama(dir / "drama", false, {}, {fade});
+  const struct {
+    const char* name;
+    std::vector<std::string> choose;
+  } runs[] = {{"all", {"--every", "1"}}, {"one", {"--at", "0.5"}}, {"two", {"--at", "0.2,0.5"}}};
+  std::string frame30[3];
+  for (int i = 0; i < 3; ++i) {
+    std::vector<std::string> args = {"--drama", (dir / "drama").string(), "--frames", (dir / runs[i].name).string()};
+    args.insert(args.end(), runs[i].choose.begin(), runs[i].choose.end());
+    const Result r = Trace(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    frame30[i] = ReadFile(dir / runs[i].name / FrameName(30));
+    ASSERT_FALSE(frame30[i].empty()) << runs[i].name;
+  }
+  EXPECT_TRUE(frame30[1] == frame30[0]);
+  EXPECT_TRUE(frame30[2] == frame30[0]);
+  // Half-way through the fade the character is half over the sky.
+  const auto picture = ReadPicture(dir / "one" / FrameName(30));
+  const platform::Color32 p = Pixel(*picture, 200, 250);
+  EXPECT_NEAR(p.r, (kSky.r + kHero.r) / 2, 10);
+  EXPECT_NEAR(p.b, (kSky.b + kHero.b) / 2, 10);
+}
+
+// The seed chooses the camera shake: the same seed gives the same picture, another seed
+// another one.
+TEST_F(StoryTraceCapture, SeedChoosesTheShake) {
+  auto shake = Make<Commands::Scene2D::ShakeCamera>("shake", 0);
+  shake->layers = std::vector<base::NullableString>{"back", "front"};
+  shake->amountX = 40;
+  shake->amountY = 40;
+  shake->time = 1;
+  WriteSceneDrama(dir / "drama", false, {}, {shake});
+  const auto frame = [&](const std::string& seed, const std::string& run) {
+    const fs::path frames = dir / run;
+    const Result r = Trace({"--drama", (dir / "drama").string(), "--frames", frames.string(), "--at", "0.3", "--seed", seed});
+    EXPECT_EQ(r.code, 0) << r.err;
+    return ReadFile(frames / FrameName(18));
+  };
+  const std::string a = frame("1", "a"), b = frame("1", "b"), c = frame("2", "c");
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a == c);
 }
 
 }  // namespace

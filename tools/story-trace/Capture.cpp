@@ -52,12 +52,13 @@ bool Capture::Open(const CaptureOptions& options) {
     platform::AudioEngine::Shared().SetOutput(wav_);
   }
   platform::Graphics::SetPresenter([this] { Present(); });
+  platform::Graphics::SetFrameDrawnQuery([this] { return WillDraw(frame_); });
   return true;
 }
 
 void Capture::Present() {
   const std::int64_t frame = frame_++;
-  if (!schedule_ || failed_ || !schedule_->Wants(frame)) return;
+  if (!WillDraw(frame)) return;
   platform::Camera::RenderAll();
   char name[32];
   std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
@@ -73,6 +74,7 @@ void Capture::Present() {
 
 bool Capture::Finish() {
   platform::Graphics::SetPresenter(nullptr);
+  platform::Graphics::SetFrameDrawnQuery(nullptr);
   bool ok = !failed_;
   if (wav_) {
     platform::AudioEngine::Shared().SetOutput(nullptr);

@@ -4,7 +4,9 @@
 //
 // Frame k is the frame at simulated time k/60 s from the start of the run (frame 0 the first).
 // Only the frames that are written are rendered: the presenter of the frame's present step
-// draws the cameras for a chosen frame and does nothing for the others.
+// draws the cameras for a chosen frame and does nothing for the others, and the renderer is
+// told which frames those are (Graphics::SetFrameDrawnQuery), so that captures into textures
+// wait for them too.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,6 +60,7 @@ class Capture {
 
  private:
   void Present();
+  bool WillDraw(std::int64_t frame) const { return schedule_ && !failed_ && schedule_->Wants(frame); }
 
   std::string dir_;
   std::optional<FrameSchedule> schedule_;
