@@ -174,6 +174,10 @@ class Scene2D : public platform::Component, public IModule, public IInputModule 
   // its target once.
   bool OnInput(int x, int y, int screenWidth, int screenHeight) override;
 
+  // The video command (Scene2DVideo.cpp): its file is asked for with VideoLoader; its event
+  // shows the video full height, centred, under an object "video_<GUID>" of its own.
+  static void RequestVideoAssets(const CommandArray& commands, IAssetRegistry& registry);
+  bool ScheduleVideoCommand(Timeline& timeline, const CommandPtr& command);
   // Makes or re-shows the nodes of a description under `parent`.
   void InstantiateDescription(IAssetSource* source, const NodeDescriptionPtr& description,
                               Scene2DNodes::TransformNodeInstance& parent, const Scene2DNodes::NodeVariables& variables);

@@ -17,6 +17,7 @@
 #include "player/model/commands/Scene2D/SetObjectClickable.h"
 #include "player/model/commands/Scene2D/SetObjectColor.h"
 #include "player/model/commands/Scene2D/SetObjectVars.h"
+#include "player/model/commands/Scene2D/Video.h"
 #include "player/model/nodes/AnchorNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
 #include "player/model/nodes/VariantsNodeDescription.h"
@@ -83,7 +84,8 @@ TEST_F(SceneCommands, Scene2D_ApplyNeedsASceneAndKnowsItsCommands) {
                                      On<Cmd::FlipObject>("fl", "o"), On<Cmd::PushObjectFront>("p", "o"),
                                      On<Cmd::SetObjectColor>("c", "o"), On<Cmd::ObjectTransition>("t", "o"),
                                      On<Cmd::AnimateObject>("an", "o"), On<Cmd::SetObjectClickable>("ck", "o"),
-                                     Command<Cmd::MoveCameraXY>("mc"), Command<Cmd::CameraColor>("cc")};
+                                     Command<Cmd::MoveCameraXY>("mc"), Command<Cmd::CameraColor>("cc"),
+                                     Command<Cmd::Video>("vd")};
   Timeline t;
   for (const auto& c : scene2d) EXPECT_TRUE(scene->Apply(t, c, nullptr)) << *c->id;
   EXPECT_FALSE(scene->Apply(t, Command<Corvanta::Player::Command>("other"), nullptr));
