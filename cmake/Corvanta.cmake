@@ -147,6 +147,7 @@ function(corvanta_layer_tests layer)
     TEST_FILTER "*.Slow*"
     PROPERTIES LABELS slow
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 

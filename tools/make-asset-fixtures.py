@@ -11,6 +11,9 @@ Usage: tools/make-asset-fixtures.py [output folder]   (default: tests/fixtures/a
 The second form writes only the decoding matrix that the audio engine tests make at run time:
 tone-{mono,stereo}-{22050,44100,48000}.{wav,aiff,ogg,mp3}, one second each, the left (or only)
 channel a 440 Hz sine of amplitude 12000, the right one a 660 Hz sine of amplitude 6000.
+
+Exit codes: 0 every file was written; 1 wrong usage, or an encoder (cjpeg, oggenc, lame)
+failed or is missing (the traceback names it).
 """
 import io
 import math
@@ -22,6 +25,8 @@ import tempfile
 import wave
 import zipfile
 import zlib
+
+from script_args import check
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests", "fixtures", "assets")
@@ -296,9 +301,16 @@ def make_audio_matrix(folder):
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--audio-matrix":
+    check(__doc__, sys.argv, 2, options=("--audio-matrix",))
+    if "--audio-matrix" in sys.argv:
+        if len(sys.argv) != 3 or sys.argv[1] != "--audio-matrix":
+            sys.stderr.write("make-asset-fixtures.py: --audio-matrix needs a FOLDER (try --help)\n")
+            sys.exit(1)
         make_audio_matrix(sys.argv[2])
         return
+    if len(sys.argv) > 2:
+        sys.stderr.write("make-asset-fixtures.py: too many arguments (try --help)\n")
+        sys.exit(1)
     make_zips()
     make_images()
     make_bmps()

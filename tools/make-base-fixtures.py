@@ -7,10 +7,14 @@ inflate is checked against an encoder that shares none of our code.
 Files: plain.txt (the text), plain.zlib (zlib stream, default level), plain.deflate (raw
 deflate, level 9), plain-stored.deflate (raw deflate, level 0: stored blocks) and
 plain-flushed.zlib (zlib stream written in pieces with full flushes between them).
+
+Exit codes: 0 every file was written; 1 wrong usage (or a stream that does not read back).
 """
 import os
 import sys
 import zlib
+
+from script_args import check
 
 
 def plain_text():
@@ -33,6 +37,7 @@ def compress(data, level, wbits, pieces=1):
 
 
 def main():
+    check(__doc__, sys.argv, 1)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "tests", "fixtures", "base")
     os.makedirs(folder, exist_ok=True)

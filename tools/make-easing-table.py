@@ -7,9 +7,13 @@ which is exact for + - * / and sqrt; sin, cos and pow are rounded once from doub
     tools/make-easing-table.py > tests/fixtures/easing/named-quarters.txt
 
 Each line: name, t, b, c, d, and the result as the hex of its single-precision bits.
+It takes no arguments. Exit codes: 0 the table was printed; 1 wrong usage.
 """
 import math
 import struct
+import sys
+
+from script_args import check
 
 
 def f(x):
@@ -244,6 +248,7 @@ FUNCTIONS = [
 
 
 def main():
+    check(__doc__, sys.argv, 0)
     b, c, d = f(2.0), f(3.0), f(1.7)
     for name, fn in FUNCTIONS:
         for t in (div(d, 4.0), div(mul(3.0, d), 4.0)):

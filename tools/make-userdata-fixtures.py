@@ -3,10 +3,17 @@
 
     int32 compressed length | int32 length | int32 CRC-32 | raw deflate payload (little-endian)
 
-Output goes to tests/fixtures/userdata/ (committed). Run from the repository root."""
+    tools/make-userdata-fixtures.py
+
+Output goes to tests/fixtures/userdata/ (committed); it takes no arguments.
+Exit codes: 0 every file was written; 1 wrong usage.
+"""
 import os
 import struct
+import sys
 import zlib
+
+from script_args import check
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "tests", "fixtures", "userdata")
 
@@ -29,6 +36,7 @@ def write(name: str, content: bytes) -> None:
 
 
 def main() -> None:
+    check(__doc__, sys.argv, 0)
     os.makedirs(OUT, exist_ok=True)
     text = "Hello, story! こんにちは".encode("utf-8")
     write("hello.dat", pack(text))

@@ -13,10 +13,14 @@ built-in test sources, so that the player under test is checked against clips it
 - small.mkv: 5 pictures of the 64 x 64 pattern in a Matroska file, no sound.
 
 Usage: tools/make-video-fixtures.py [output folder]   (default: tests/fixtures/video)
+Prints each clip's name and size. Exit codes: 0 every clip was written; 1 wrong usage, or
+ffmpeg failed or is missing (its message and the traceback say which).
 """
 import os
 import subprocess
 import sys
+
+from script_args import check
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests", "fixtures", "video")
@@ -35,6 +39,7 @@ def run(args, name):
 
 
 def main():
+    check(__doc__, sys.argv, 1)
     os.makedirs(OUT, exist_ok=True)
     run(["-f", "lavfi", "-i", "rgbtestsrc=size=1280x720:rate=10:duration=2",
          "-f", "lavfi", "-i", "color=white:size=64x64:rate=10:duration=2",

@@ -6,6 +6,10 @@ so that the C++ reader and writer are checked against code that shares nothing w
 
   tbsd.py dump FILE          print the untyped reading of an image as JSON (exit 2 if damaged)
   tbsd.py fixtures DIR       write the test fixtures into DIR
+  tbsd.py -h, --help         this text
+
+The JSON has the layout of tbsd-dump's (see tbsd-dump --help), so the two compare byte for
+byte. Exit codes: 0 done; 1 wrong usage; 2 the image is damaged (the message says how).
 
 Sections: values, writer, reader, JSON output, fixtures, command line.
 """
@@ -575,6 +579,9 @@ def fixtures():
 # ---------------------------------------------------------------- command line
 
 def main(argv):
+    if len(argv) == 2 and argv[1] in ("-h", "--help"):
+        sys.stdout.write(__doc__)
+        return 0
     if len(argv) == 3 and argv[1] == "dump":
         with open(argv[2], "rb") as fh:
             data = fh.read()

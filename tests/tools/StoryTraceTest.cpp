@@ -442,4 +442,36 @@ TEST_F(StoryTrace, EveryToolHasHelp) {
   }
 }
 
+// The Python tools answer --help and -h the same way, and an option they do not know is an
+// error: none of them takes it for the folder to write its files into.
+TEST_F(StoryTrace, ScriptsHaveHelpAndRefuseUnknownOptions) {
+  const fs::path cwd = dir / "cwd";
+  fs::create_directories(cwd);
+  auto script = [&](const std::string& name, const std::string& arg) {
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const std::string cmd = "cd " + Quote(cwd.string()) + " && timeout 120 python3 " +
+                            Quote(kSource + "/tools/" + name) + " " + Quote(arg) + " >" + Quote(out.string()) +
+                            " 2>" + Quote(err.string()) + " </dev/null";
+    const int status = std::system(cmd.c_str());
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  };
+  for (const char* name : {"make-asset-fixtures.py", "make-base-fixtures.py", "make-easing-table.py",
+                           "make-userdata-fixtures.py", "make-video-fixtures.py", "tbsd.py"}) {
+    for (const std::string flag : {"--help", "-h", "--bogus"}) {
+      SCOPED_TRACE(std::string(name) + " " + flag);
+      const Result r = script(name, flag);
+      if (flag == "--bogus") {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err, "");
+      } else {
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("Exit codes"), std::string::npos) << r.out;
+      }
+      EXPECT_TRUE(fs::is_empty(cwd)) << "wrote files";
+    }
+  }
+}
+
 }  // namespace
