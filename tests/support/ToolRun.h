@@ -29,11 +29,12 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// `scratch` holds the files of standard input and both outputs. A tool that never ends fails
-// the test (exit 124 after 120 s) instead of hanging it.
-inline Result RunTool(const std::filesystem::path& scratch, const std::string& tool, const std::vector<std::string>& args,
-                      const std::string& input = "") {
-  std::string cmd = "timeout 120 " + Quote(std::string(CORVANTA_BINARY_DIR) + "/bin/" + tool);
+// Runs `program` (a shell command line, already quoted) with the arguments given. `scratch`
+// holds the files of standard input and both outputs. A program that never ends fails the test
+// (exit 124 after 120 s) instead of hanging it.
+inline Result RunProgram(const std::filesystem::path& scratch, const std::string& program,
+                         const std::vector<std::string>& args, const std::string& input = "") {
+  std::string cmd = "timeout 120 " + program;
   for (const auto& a : args) cmd += " " + Quote(a);
   const auto in = scratch / "stdin.txt", out = scratch / "stdout.txt", err = scratch / "stderr.txt";
   std::ofstream(in, std::ios::binary) << input;
@@ -44,6 +45,12 @@ inline Result RunTool(const std::filesystem::path& scratch, const std::string& t
   r.out = ReadFile(out);
   r.err = ReadFile(err);
   return r;
+}
+
+// Runs a built tool, build/bin/<tool>.
+inline Result RunTool(const std::filesystem::path& scratch, const std::string& tool, const std::vector<std::string>& args,
+                      const std::string& input = "") {
+  return RunProgram(scratch, Quote(std::string(CORVANTA_BINARY_DIR) + "/bin/" + tool), args, input);
 }
 
 }  // namespace tooltest

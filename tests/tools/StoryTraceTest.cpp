@@ -445,15 +445,13 @@ TEST_F(StoryTrace, EveryToolHasHelp) {
 // The Python tools answer --help and -h the same way, and an option they do not know is an
 // error: none of them takes it for the folder to write its files into.
 TEST_F(StoryTrace, ScriptsHaveHelpAndRefuseUnknownOptions) {
+  // Run from an empty folder, where a folder named after the option would show.
   const fs::path cwd = dir / "cwd";
   fs::create_directories(cwd);
   auto script = [&](const std::string& name, const std::string& arg) {
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string cmd = "cd " + Quote(cwd.string()) + " && timeout 120 python3 " +
-                            Quote(kSource + "/tools/" + name) + " " + Quote(arg) + " >" + Quote(out.string()) +
-                            " 2>" + Quote(err.string()) + " </dev/null";
-    const int status = std::system(cmd.c_str());
-    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    const std::string python = "sh -c 'cd \"$0\" && exec python3 \"$@\"' " + tooltest::Quote(cwd.string()) + " " +
+                               tooltest::Quote(kSource + "/tools/" + name);
+    return tooltest::RunProgram(dir, python, {arg});
   };
   for (const char* name : {"make-asset-fixtures.py", "make-base-fixtures.py", "make-easing-table.py",
                            "make-userdata-fixtures.py", "make-video-fixtures.py", "tbsd.py"}) {
