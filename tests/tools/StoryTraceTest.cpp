@@ -128,9 +128,14 @@ CommandPtr Ask(const std::string& id, const std::string& next) {
   return c;
 }
 
-TEST_F(StoryTrace, DemoImagesRebuildToTheSameBytes) {
+// The demo drama is made by two tools: make-demo writes the drama, chapter and scene images,
+// make-demo-media.py draws the pictures and synthesises the sounds.
+TEST_F(StoryTrace, DemoRebuildsToTheSameBytes) {
   const Result r = Tool("make-demo", {kSource + "/content/demo-src", (dir / "demo").string()});
   ASSERT_EQ(r.code, 0) << r.err;
+  const std::string media = "python3 " + tooltest::Quote(kSource + "/tools/make-demo-media.py") + " " +
+                            tooltest::Quote((dir / "demo").string());
+  ASSERT_EQ(std::system(media.c_str()), 0) << media;
   std::vector<std::string> built, committed;
   for (const auto& e : fs::recursive_directory_iterator(dir / "demo"))
     if (e.is_regular_file()) built.push_back(fs::relative(e.path(), dir / "demo").string());
@@ -139,7 +144,9 @@ TEST_F(StoryTrace, DemoImagesRebuildToTheSameBytes) {
   std::sort(built.begin(), built.end());
   std::sort(committed.begin(), committed.end());
   ASSERT_EQ(built, committed);
-  EXPECT_EQ(built, (std::vector<std::string>{"chapters/ch1.bin", "chapters/ch2.bin", "drama.dat"}));
+  for (const char* f : {"chapters/ch1.bin", "chapters/ch2.bin", "drama.dat", "scenes/ch1.scene", "scenes/ch2.scene",
+                        "art/bg_pier.png", "fx/sparks.json", "sound/music_pier.wav"})
+    EXPECT_TRUE(std::find(built.begin(), built.end(), f) != built.end()) << f;
   for (const auto& f : built)
     EXPECT_EQ(ReadFile(dir / "demo" / f), ReadFile(fs::path(kSource) / "content/demo" / f)) << f;
 }

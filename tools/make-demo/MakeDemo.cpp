@@ -4,11 +4,15 @@
 //
 // SOURCE_DIR/drama.json is the drama data (Corvanta.Player.Drama.DramaData); each chapter entry
 // names its script source with "$source" (a chapter JSON file in SOURCE_DIR) and its image
-// with "path". The output is OUTPUT_DIR/drama.dat and one image per chapter at its path.
+// with "path". A chapter with a scene names the scene's source with "$scene" (a
+// Corvanta.Player.Drama.Scene2DData in JSON) and the scene image's path in its "modules" entry
+// "Scene2D". The output is OUTPUT_DIR/drama.dat, one image per chapter at its path and one
+// scene image per chapter that has a scene.
 //
 // JSON objects map onto the registered classes member by member (by stored member name). An
 // object's class is its member's declared class unless "$type" names one: a full name, or a
-// name under "Corvanta.Player.Commands." ("UI.Text", "Expression"). An object whose class has
+// name under "Corvanta.Player.Commands." ("UI.Text", "Expression") or, for scene nodes, under
+// "Corvanta.Player.Scene2DNodes." ("ImageNode+Description"). An object whose class has
 // an "id" member and whose JSON gives none gets "<file>-<i>-<j>..." from its list positions, so
 // that the same source always gives the same bytes. Unknown classes or members are errors.
 #include <fstream>
@@ -25,6 +29,8 @@
 #include "platform/io/FileSystem.h"
 #include "player/data/BinarySerializer.h"
 #include "player/model/DramaData.h"
+#include "player/model/Scene2DData.h"
+#include "player/model/nodes/NodeDescriptionTypes.h"
 #include "player/data/DramaDataLoader.h"
 #include "player/model/commands/Chapter.h"
 
@@ -34,6 +40,7 @@ using Json = nlohmann::ordered_json;
 using Corvanta::Player::BinarySerializer;
 using Corvanta::Player::Chapter;
 using Corvanta::Player::Drama::DramaData;
+using Corvanta::Player::Drama::Scene2DData;
 
 class SourceError : public std::runtime_error {
  public:
@@ -56,6 +63,7 @@ const base::TypeInfo& ClassOf(const Json& j, const base::TypeInfo* declared, con
     const auto& registry = base::TypeRegistry::Global();
     const base::TypeInfo* t = registry.Find(name);
     if (!t) t = registry.Find("Corvanta.Player.Commands." + name);
+    if (!t) t = registry.Find("Corvanta.Player.Scene2DNodes." + name);
     if (!t) throw SourceError(where + ": unknown class " + name);
     if (declared && !t->IsA(*declared)) throw SourceError(where + ": " + name + " is not a " + declared->FullName());
     return *t;
@@ -190,6 +198,19 @@ void MakeDemo(const std::string& source, const std::string& output) {
       const std::string stem = file.substr(0, file.rfind('.'));
       auto chapter = Build<Chapter>(ReadJson(source + "/" + file), stem);
       Write(chapter, output + "/" + path);
+      if (entry.contains("$scene")) {
+        const std::string sceneFile = entry.value("$scene", "");
+        const Json* modules = entry.contains("modules") ? &entry.at("modules") : nullptr;
+        const std::string scenePath =
+            modules && modules->is_object() && modules->contains("Scene2D") && modules->at("Scene2D").is_string()
+                ? modules->at("Scene2D").get<std::string>()
+                : "";
+        if (!SafeRelativePath(sceneFile) || !SafeRelativePath(scenePath))
+          throw SourceError("drama.json: a chapter with \"$scene\" needs a relative scene source and a relative "
+                            "\"modules\" entry \"Scene2D\"");
+        const std::string sceneStem = sceneFile.substr(0, sceneFile.rfind('.'));
+        Write(Build<Scene2DData>(ReadJson(source + "/" + sceneFile), sceneStem), output + "/" + scenePath);
+      }
     }
   }
   Write(Build<DramaData>(drama, "drama"), output + "/drama.dat");
@@ -200,15 +221,18 @@ constexpr const char* kUsage = "usage: make-demo SOURCE_DIR OUTPUT_DIR\n";
 constexpr const char* kHelp =
     "Builds the demo drama's binary images from its readable source: OUTPUT_DIR/drama.dat from\n"
     "SOURCE_DIR/drama.json, and one chapter image per chapter entry, at the entry's \"path\",\n"
-    "from the chapter JSON its \"$source\" names. The same source always gives the same bytes.\n"
+    "from the chapter JSON its \"$source\" names, and for a chapter entry with \"$scene\" the\n"
+    "scene data image, at the entry's \"modules\" entry \"Scene2D\", from the scene JSON that\n"
+    "\"$scene\" names. The same source always gives the same bytes.\n"
     "\n"
     "  SOURCE_DIR   the folder holding drama.json and the chapter sources\n"
     "  OUTPUT_DIR   the folder the images are written to (paths stay inside it)\n"
     "  -h, --help   this text\n"
     "\n"
     "JSON objects map onto the registered classes member by member; \"$type\" names a class\n"
-    "(a full name, or one under Corvanta.Player.Commands., e.g. \"UI.Text\"). Unknown classes\n"
-    "or members are errors.\n"
+    "(a full name, or one under Corvanta.Player.Commands., e.g. \"UI.Text\", or under\n"
+    "Corvanta.Player.Scene2DNodes., e.g. \"ImageNode+Description\"). Unknown classes or members\n"
+    "are errors. The pictures and sounds the scenes use are drawn by tools/make-demo-media.py.\n"
     "\n"
     "Exit codes: 0 every image was written; 1 wrong usage, or a source that cannot be read or\n"
     "built, or an image that cannot be written (the message says which).\n";
@@ -231,6 +255,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Corvanta::Player::Drama::DramaDataLoader::RegisterTypes();
+  Corvanta::Player::Scene2DNodes::RegisterNodeDescriptionTypes();
   try {
     MakeDemo(argv[1], argv[2]);
   } catch (const std::exception& e) {
