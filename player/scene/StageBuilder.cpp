@@ -80,6 +80,7 @@ Stage StageBuilder::Build(const StageSettings& settings) {
   scene->_imposterRenderCamera = stage.imposterCamera;
   scene->_sceneRenderCamera = stage.sceneRenderCamera;
   stage.scene = scene;
+  stage.transitions = SceneTransitions::Create(top, overlays, scene);
 
   platform::GameObject* types = platform::GameObject::Create("Node Types", top);
   types->AddComponent<Scene2DNodes::TransformNode>();

@@ -10,6 +10,7 @@
 #include "player/engine/Platform.h"
 #include "player/scene/Audio.h"
 #include "player/scene/Scene2D.h"
+#include "player/scene/SceneTransitions.h"
 
 namespace Corvanta::Player::Scene2D {
 
@@ -37,6 +38,7 @@ struct Stage {
   platform::Handle<platform::Camera> sceneRenderCamera;
   platform::Handle<platform::GameObject> nodeTypes;  // the node type components
   platform::Handle<platform::GameObject> overlays;   // parent of the transition overlays
+  platform::Handle<SceneTransitions> transitions;    // the scene-transition module
   platform::Handle<Platform> platformComponent;
   platform::Handle<Audio> audio;  // on "Audio", with its sources on the children
 };
