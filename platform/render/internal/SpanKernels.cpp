@@ -116,12 +116,12 @@ inline V4 Combine(BlendOp op, BlendFactor sf, BlendFactor df, V4 s, V4 d) {
   return WithAlpha(rgb, s + d * (Splat(1.0f) - sa));
 }
 
-template <BlendFactor S, BlendFactor D, BlendOp O>
+template <RenderTextureFormat Fmt, BlendFactor S, BlendFactor D, BlendOp O>
 void BlendSpanT(std::uint8_t* dst, const Color* src, int count) {
   for (int i = 0; i < count; ++i, dst += 4) {
     const V4 s = Load(src[i]);
     const V4 d = Unpack255(dst) * Splat(kInv255);
-    StoreT<RenderTextureFormat::Default>(dst, Combine(O, S, D, s, d));
+    StoreT<Fmt>(dst, Combine(O, S, D, s, d));
   }
 }
 
@@ -166,9 +166,37 @@ inline __m128i QuantiseFiniteSoA(__m128 v) {
   return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
 }
 
+// A channel kept in `levels` + 1 steps (15, 31 or 63) and widened back to 0..255, as StoreT
+// stores it: q = trunc(v × levels + 0.5), then (q × 255 + levels / 2) / levels in integers
+// (17 q for 15 levels). The integer quotient is taken as trunc(x / levels + 0.5 / levels): the
+// exact quotient's fraction is a multiple of 1 / levels, so the half step keeps it at least
+// 0.5 / levels from an integer, far more than the float product's error on these small values.
+inline __m128i QuantiseLevelsSoA(__m128 v, float levels) {
+  v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+  const __m128 q = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(levels)), _mm_set1_ps(0.5f))));
+  const __m128 wide = _mm_add_ps(_mm_mul_ps(q, _mm_set1_ps(255.0f)), _mm_set1_ps(static_cast<float>(static_cast<int>(levels) / 2)));
+  return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(wide, _mm_set1_ps(1.0f / levels)), _mm_set1_ps(0.5f / levels)));
+}
+
+template <RenderTextureFormat Fmt>
+inline __m128i PackSoA(__m128 r, __m128 g, __m128 b, __m128 a) {
+  __m128i cr, cg, cb, ca;
+  if constexpr (Fmt == RenderTextureFormat::Default) {
+    cr = QuantiseFiniteSoA(r), cg = QuantiseFiniteSoA(g), cb = QuantiseFiniteSoA(b), ca = QuantiseFiniteSoA(a);
+  } else if constexpr (Fmt == RenderTextureFormat::ARGB4444) {
+    cr = QuantiseLevelsSoA(r, 15), cg = QuantiseLevelsSoA(g, 15), cb = QuantiseLevelsSoA(b, 15);
+    ca = QuantiseLevelsSoA(a, 15);
+  } else {
+    cr = QuantiseLevelsSoA(r, 31), cg = QuantiseLevelsSoA(g, 63), cb = QuantiseLevelsSoA(b, 31);
+    ca = _mm_set1_epi32(255);
+  }
+  return _mm_or_si128(_mm_or_si128(cr, _mm_slli_epi32(cg, 8)),
+                      _mm_or_si128(_mm_slli_epi32(cb, 16), _mm_slli_epi32(ca, 24)));
+}
+
 // Blends four source pixels (channels 0..255 before the tint, as the samples come) into the
 // four destination pixels at p and stores them.
-template <BlendFactor S, BlendFactor D>
+template <RenderTextureFormat Fmt, BlendFactor S, BlendFactor D>
 inline void BlendStore4(std::uint8_t* p, const Quad4& texel, V4 tint255) {
   const __m128 k = _mm_set1_ps(1.0f / 16384.0f);
   const __m128 sr = _mm_mul_ps(_mm_mul_ps(texel.r, k), _mm_set1_ps(tint255[0]));
@@ -187,9 +215,7 @@ inline void BlendStore4(std::uint8_t* p, const Quad4& texel, V4 tint255) {
   const __m128 b = ChannelSoA<S, D>(sb, db, sa, da);
   const __m128 a = _mm_add_ps(_mm_mul_ps(sa, _mm_set1_ps(1.0f)),
                               _mm_mul_ps(da, _mm_sub_ps(_mm_set1_ps(1.0f), sa)));
-  const __m128i out = _mm_or_si128(
-      _mm_or_si128(QuantiseFiniteSoA(r), _mm_slli_epi32(QuantiseFiniteSoA(g), 8)),
-      _mm_or_si128(_mm_slli_epi32(QuantiseFiniteSoA(b), 16), _mm_slli_epi32(QuantiseFiniteSoA(a), 24)));
+  const __m128i out = PackSoA<Fmt>(r, g, b, a);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
 }
 
@@ -209,7 +235,7 @@ inline __m128i BilerpSums(const std::uint8_t* a, const std::uint8_t* c, __m128i 
 
 // One row of the fused kernel: the span's pixels sampled exactly as TextureView::Row::At does,
 // with the per-pixel decisions hoisted out of the loop where the whole span allows it.
-template <BlendFactor S, BlendFactor D, BlendOp O>
+template <RenderTextureFormat Fmt, BlendFactor S, BlendFactor D, BlendOp O>
 void UnlitRowT(std::uint8_t* dst, const TextureView::Row& row, float u0, float du, int count,
                V4 tint255) {
   const int width = row.width();
@@ -217,7 +243,7 @@ void UnlitRowT(std::uint8_t* dst, const TextureView::Row& row, float u0, float d
   auto blend = [&](std::uint8_t* p, V4 texel) {
     const V4 s = texel * tint255;
     const V4 d = Unpack255(p) * Splat(kInv255);
-    StoreT<RenderTextureFormat::Default>(p, Combine(O, S, D, s, d));
+    StoreT<Fmt>(p, Combine(O, S, D, s, d));
   };
   // The coordinates of the first and last pixel bound all of them (they move monotonically).
   const float first = u0 * wf - 0.5f;
@@ -280,13 +306,14 @@ void UnlitRowT(std::uint8_t* dst, const TextureView::Row& row, float u0, float d
       const __m128i alpha = _mm_unpackhi_epi64(t2, t3);
       if constexpr (S == BlendFactor::SrcAlpha &&
                     (D == BlendFactor::OneMinusSrcAlpha || D == BlendFactor::One)) {
-        // Source alpha 0 leaves the destination as it is (d × 1 + s × 0 stores the same byte),
-        // so wholly transparent texels are skipped.
+        // Source alpha 0 leaves the destination as it is (d × 1 + s × 0 stores the same byte,
+        // in the low-precision formats too: their bytes quantise back to themselves), so
+        // wholly transparent texels are skipped.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
       }
       const Quad4 q{_mm_cvtepi32_ps(_mm_unpacklo_epi64(t0, t1)), _mm_cvtepi32_ps(_mm_unpackhi_epi64(t0, t1)),
                     _mm_cvtepi32_ps(_mm_unpacklo_epi64(t2, t3)), _mm_cvtepi32_ps(alpha)};
-      BlendStore4<S, D>(dst, q, tint255);
+      BlendStore4<Fmt, S, D>(dst, q, tint255);
     }
   }
 #endif
@@ -304,7 +331,11 @@ void UnlitRowT(std::uint8_t* dst, const TextureView::Row& row, float u0, float d
       const std::uint8_t* a = r0 + t * 4;
       const std::uint8_t* c = r1 + t * 4;
 #if defined(__SSE2__)
-      blendFinite(dst, BilerpAdjacent(a, c, kWx.w[wx], wyv));
+      if constexpr (Fmt == RenderTextureFormat::Default) {
+        blendFinite(dst, BilerpAdjacent(a, c, kWx.w[wx], wyv));
+      } else {
+        blend(dst, BilerpAdjacent(a, c, kWx.w[wx], wyv));
+      }
 #else
       blend(dst, Bilerp(a, a + 4, c, c + 4, wx, wy));
 #endif
@@ -317,16 +348,23 @@ void UnlitRowT(std::uint8_t* dst, const TextureView::Row& row, float u0, float d
 using SpanFn = void (*)(std::uint8_t*, const Color*, int);
 using RowFn = void (*)(std::uint8_t*, const TextureView::Row&, float, float, int, V4);
 
+// One entry per target format, in the order of RenderTextureFormat.
 struct Kernels {
   BlendState state;
-  SpanFn blend;
-  RowFn unlit;
+  SpanFn blend[3];
+  RowFn unlit[3];
 };
 
 using F = BlendFactor;
 using O = BlendOp;
+using Fmt = RenderTextureFormat;
 
-#define CORVANTA_KERNEL(s, d, o) {{F::s, F::d, O::o}, BlendSpanT<F::s, F::d, O::o>, UnlitRowT<F::s, F::d, O::o>}
+#define CORVANTA_KERNEL(s, d, o)                                                                \
+  {{F::s, F::d, O::o},                                                                          \
+   {BlendSpanT<Fmt::Default, F::s, F::d, O::o>, BlendSpanT<Fmt::ARGB4444, F::s, F::d, O::o>,      \
+    BlendSpanT<Fmt::RGB565, F::s, F::d, O::o>},                                                  \
+   {UnlitRowT<Fmt::Default, F::s, F::d, O::o>, UnlitRowT<Fmt::ARGB4444, F::s, F::d, O::o>,        \
+    UnlitRowT<Fmt::RGB565, F::s, F::d, O::o>}}
 const Kernels kKernels[] = {
     CORVANTA_KERNEL(SrcAlpha, OneMinusSrcAlpha, Add),
     CORVANTA_KERNEL(One, OneMinusSrcAlpha, Add),
@@ -347,17 +385,21 @@ const Kernels* Find(BlendState state) {
 
 inline bool Finite(float f) { return f - f == 0.0f; }
 
+inline std::size_t FormatIndex(RenderTextureFormat format) {
+  static_assert(static_cast<int>(Fmt::Default) == 0 && static_cast<int>(Fmt::ARGB4444) == 1 &&
+                static_cast<int>(Fmt::RGB565) == 2);
+  return static_cast<std::size_t>(format);
+}
+
 }  // namespace
 
 // ---- BlendSpan ----
 
 void BlendSpan(std::uint8_t* dst, const Color* src, int count, BlendState state,
                RenderTextureFormat format) {
-  if (format == RenderTextureFormat::Default) {
-    if (const Kernels* k = Find(state)) {
-      k->blend(dst, src, count);
-      return;
-    }
+  if (const Kernels* k = Find(state)) {
+    k->blend[FormatIndex(format)](dst, src, count);
+    return;
   }
   for (int i = 0; i < count; ++i, dst += 4) {
     const V4 s = Load(src[i]);
@@ -374,7 +416,7 @@ void StoreColor(std::uint8_t* dst, const Color& c, RenderTextureFormat format) {
 
 bool UnlitSpanFused(std::uint8_t* dst, const TextureView& texture, const FragmentSpan& span,
                     const Color& materialColor, BlendState state, RenderTextureFormat format) {
-  if (format != RenderTextureFormat::Default || span.uvStep.y != 0.0f) return false;
+  if (span.uvStep.y != 0.0f) return false;
   const Color& cs = span.colorStep;
   if (cs.r != 0 || cs.g != 0 || cs.b != 0 || cs.a != 0) return false;
   const Color tint = span.color * materialColor;
@@ -388,7 +430,7 @@ bool UnlitSpanFused(std::uint8_t* dst, const TextureView& texture, const Fragmen
     return true;
   }
   const TextureView::Row row(texture, span.uv.y);
-  k->unlit(dst, row, span.uv.x, span.uvStep.x, span.count, Load(tint) * Splat(kInv255));
+  k->unlit[FormatIndex(format)](dst, row, span.uv.x, span.uvStep.x, span.count, Load(tint) * Splat(kInv255));
   return true;
 }
 

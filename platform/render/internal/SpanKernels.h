@@ -21,7 +21,7 @@ void StoreColor(std::uint8_t* dst, const Color& c, RenderTextureFormat format);
 
 // The unlit shader's span, fused: texture × (vertex colour × material colour), blended.
 // False (nothing done) when the span is not one the kernel takes: v varies along it, the
-// colour varies, the tint is not finite, the format or the blend state has no kernel.
+// colour varies, the tint is not finite, the blend state has no kernel.
 bool UnlitSpanFused(std::uint8_t* dst, const TextureView& texture, const FragmentSpan& span,
                     const Color& materialColor, BlendState state, RenderTextureFormat format);
 

@@ -277,11 +277,11 @@ namespace platform {
 namespace {
 
 // The built-in unlit shader's spans take a fused kernel; a copy of the shader under another
-// name takes the general path (fragment function, then the blend). Both give the same bytes.
+// name takes the general path (fragment function, then the blend). Both give the same bytes, in
+// every target format.
 TEST_F(Render_Probe, FusedUnlitKernelMatchesTheGeneralPath) {
   Shader::Definition copy = Shader::Find(kUnlitTextureShader)->definition();
   copy.name = "Test/UnlitCopy";
-  Shader::Register(Shader::Create(copy));
   auto tex = std::make_shared<Texture>(97, 61);
   for (int y = 0; y < 61; ++y)
     for (int x = 0; x < 97; ++x)
@@ -289,36 +289,41 @@ TEST_F(Render_Probe, FusedUnlitKernelMatchesTheGeneralPath) {
                            static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>((x * y) % 256)});
   const int blends[][3] = {{5, 10, 0}, {1, 10, 0}, {5, 1, 0}, {2, 10, 0}, {1, 0, 0},
                            {1, 1, 3}, {3, 4, 0}, {9, 7, 0}, {1, 1, 2}};
-  std::vector<std::uint8_t> pictures[2];
-  for (int pass = 0; pass < 2; ++pass) {
-    App::Reset();
-    testing::ResetRenderer();
-    if (pass == 1) Shader::Register(Shader::Create(copy));
-    auto rt = RenderTexture::GetTemporary(300, 200);
-    Camera* cam = PixelCamera(300, 200, rt, {0.3f, 0.2f, 0.1f, 1});
-    int i = 0;
-    for (const auto& b : blends) {
-      for (FilterMode filter : {FilterMode::Bilinear, FilterMode::Point}) {
-        auto m = UnlitMaterial(b[0], b[1], b[2]);
-        if (pass == 1) m->SetShader(Shader::Find("Test/UnlitCopy"));
-        m->SetColor({0.9f, 1.1f, 0.7f, 0.8f});
-        auto t = std::make_shared<Texture>(97, 61);
-        std::copy(tex->Pixels().begin(), tex->Pixels().end(), t->Pixels().begin());
-        t->filterMode = filter;
-        t->wrapMode = i % 3 == 0 ? TextureWrapMode::Repeat : TextureWrapMode::Clamp;
-        const float x = static_cast<float>((i * 53) % 220) - 10.3f, y = static_cast<float>((i * 31) % 150) - 5.7f;
-        SpriteRenderer* q = Quad(x, y, x + 83.7f + i, y + 57.1f, -static_cast<float>(i),
-                                 {1, 0.8f, 0.9f, 0.7f}, m, t);
-        if (i % 4 == 3) q->transform().localEulerAngles = {0, 0, 17.0f * i};
-        ++i;
+  for (RenderTextureFormat format :
+       {RenderTextureFormat::Default, RenderTextureFormat::RGB565, RenderTextureFormat::ARGB4444}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    std::vector<std::uint8_t> pictures[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      App::Reset();
+      testing::ResetRenderer();
+      if (pass == 1) Shader::Register(Shader::Create(copy));
+      auto rt = RenderTexture::GetTemporary(300, 200, format);
+      ASSERT_EQ(rt->format(), format);
+      Camera* cam = PixelCamera(300, 200, rt, {0.3f, 0.2f, 0.1f, 1});
+      int i = 0;
+      for (const auto& b : blends) {
+        for (FilterMode filter : {FilterMode::Bilinear, FilterMode::Point}) {
+          auto m = UnlitMaterial(b[0], b[1], b[2]);
+          if (pass == 1) m->SetShader(Shader::Find("Test/UnlitCopy"));
+          m->SetColor({0.9f, 1.1f, 0.7f, 0.8f});
+          auto t = std::make_shared<Texture>(97, 61);
+          std::copy(tex->Pixels().begin(), tex->Pixels().end(), t->Pixels().begin());
+          t->filterMode = filter;
+          t->wrapMode = i % 3 == 0 ? TextureWrapMode::Repeat : TextureWrapMode::Clamp;
+          const float x = static_cast<float>((i * 53) % 220) - 10.3f, y = static_cast<float>((i * 31) % 150) - 5.7f;
+          SpriteRenderer* q = Quad(x, y, x + 83.7f + i, y + 57.1f, -static_cast<float>(i),
+                                   {1, 0.8f, 0.9f, 0.7f}, m, t);
+          if (i % 4 == 3) q->transform().localEulerAngles = {0, 0, 17.0f * i};
+          ++i;
+        }
       }
+      cam->Render();
+      pictures[pass].assign(rt->Pixels().begin(), rt->Pixels().end());
     }
-    cam->Render();
-    pictures[pass].assign(rt->Pixels().begin(), rt->Pixels().end());
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    for (std::size_t k = 0; k < pictures[0].size(); ++k)
+      ASSERT_EQ(pictures[0][k], pictures[1][k]) << "byte " << k << " (pixel " << k / 4 % 300 << ", " << k / 4 / 300 << ")";
   }
-  ASSERT_EQ(pictures[0].size(), pictures[1].size());
-  for (std::size_t k = 0; k < pictures[0].size(); ++k)
-    ASSERT_EQ(pictures[0][k], pictures[1][k]) << "byte " << k << " (pixel " << k / 4 % 300 << ", " << k / 4 / 300 << ")";
 }
 
 }  // namespace
