@@ -249,6 +249,12 @@ TEST_F(SceneTransitionsTest, PageCurl_FoldLineAtHalfway) {
       EXPECT_TRUE(PixelNear(screen, static_cast<int>((u - 0.2f) * 1920), y, Rgb(1, 0, 0), 1));
     }
   }
+  // The live capture is the scene alone: where the screen still shows the old picture (the
+  // overlay, bottom-left), the capture shows the new scene.
+  EXPECT_TRUE(PixelNear(screen, 10, 10, Rgb(1, 0, 0), 1));
+  auto live = transitions->_shaderTransition.Get()->material()->GetTexture("_ToTexture");
+  ASSERT_NE(live, nullptr);
+  EXPECT_TRUE(PixelNear(*live, 10, 10, Rgb(0, 0, 1), 1));
 }
 
 TEST_F(SceneTransitionsTest, LibraryTransitions_CaptureTheLiveSceneAtEveryStepAndNotAfterTheEnd) {
