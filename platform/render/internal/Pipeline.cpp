@@ -199,6 +199,11 @@ void Pipeline::Execute() {
     DrawBand(0, 0, target_.height);
     return;
   }
+  // Any worker may take any band: each gets its buffers now, so that a warm frame allocates
+  // nothing whichever worker draws what.
+  std::size_t vertices = 0;
+  for (std::size_t i = 0; i < preparedCount_; ++i) vertices = std::max(vertices, prepared_[i].vertexCount);
+  for (int w = 0; w < workers.count(); ++w) rasterizers_[w].Reserve(target_.width, vertices);
   workers.Run((target_.height + kBandRows - 1) / kBandRows, BandJob, this);
 }
 

@@ -30,6 +30,11 @@ inline bool Finite(double v) { return v - v == 0.0; }
 
 }  // namespace
 
+void Rasterizer::Reserve(int width, std::size_t vertices) {
+  if (colors_.size() < static_cast<std::size_t>(width)) colors_.resize(static_cast<std::size_t>(width));
+  if (screen_.size() < vertices) screen_.resize(vertices);
+}
+
 void Rasterizer::Draw(const Target& target, int rowBegin, int rowEnd, const DrawContext& ctx,
                       const Shader::FragmentFunction& fragment, BlendState blend,
                       std::span<const Varyings> vertices, std::span<const std::uint16_t> indices,
@@ -46,9 +51,7 @@ void Rasterizer::Draw(const Target& target, int rowBegin, int rowEnd, const Draw
   fused_ = fused;
   blend_ = blend;
   discards_ = discards;
-  if (colors_.size() < static_cast<std::size_t>(target.width))
-    colors_.resize(static_cast<std::size_t>(target.width));
-  if (screen_.size() < vertices.size()) screen_.resize(vertices.size());
+  Reserve(target.width, vertices.size());
 
   const double w = target.width, h = target.height;
   for (std::size_t i = 0; i < vertices.size(); ++i) {

@@ -43,6 +43,9 @@ class Rasterizer {
             const Shader::FragmentFunction& fragment, BlendState blend,
             std::span<const Varyings> vertices, std::span<const std::uint16_t> indices,
             MeshTopology topology, bool discards = false, const FusedUnlit* fused = nullptr);
+  // Grows the buffers for targets `width` pixels wide and draws of `vertices` vertices, so
+  // that Draw does not allocate for them.
+  void Reserve(int width, std::size_t vertices);
 
   static constexpr int kAttributes = 14;  // uv (2), colour (4), extra0 (4), extra1 (4)
   struct ScreenVertex {
