@@ -120,43 +120,54 @@ void SceneTransitions::ReleaseAllCaptures() {
   captures.clear();
 }
 
-void SceneTransitions::ScheduleOverlay(Timeline& timeline, const TransitionCommands::TransitionCommand& command,
-                                       Handle<SceneTransitionOverlay> overlay,
-                                       std::function<void(SceneTransitionOverlay&)> start) {
+void SceneTransitions::Schedule(Timeline& timeline, const TransitionCommands::TransitionCommand& command,
+                                Handle<SceneTransitionOverlay> overlay, std::shared_ptr<const platform::Shader> shader,
+                                std::function<void(SceneTransitionOverlay&)> setUp) {
   const Handle<SceneTransitions> self(this);
   auto run = std::make_shared<Run>();
-  timeline.AddEvent(std::nullopt, command.startTime, [self, overlay, run, start](float) {
+  const bool library = shader != nullptr;
+  timeline.AddEvent(std::nullopt, command.startTime, [self, overlay, run, shader, setUp](float) {
     SceneTransitions* module = self.Get();
     SceneTransitionOverlay* o = overlay.Get();
     if (!module || !o) return;
     run->running = true;
     run->generation = module->generation_;
+    if (shader) o->SetShader(shader, "progress");
     run->prevRT = module->RenderToTexture();
     o->SetSource(run->prevRT);
-    if (start) start(*o);
+    if (setUp) setUp(*o);
     o->SetVisible(true);
   });
-  timeline.AddLerp(command.id, command.startTime, command.time, command.easing, [self, overlay, run](float k) {
+  timeline.AddLerp(command.id, command.startTime, command.time, command.easing, [self, overlay, run, library](float k) {
     SceneTransitions* module = self.Get();
     SceneTransitionOverlay* o = overlay.Get();
+    // After the end event (or a Begin) the transition is over: no capture, no progress.
     if (!module || !o || !run->running || run->generation != module->generation_) return;
+    if (library && o->hasTargetTexture()) {
+      std::shared_ptr<RenderTexture> next = module->RenderToTexture();
+      o->SetTarget(next);
+      module->ReleaseRT(run->nextRT);
+      run->nextRT = std::move(next);
+    }
     o->SetProgress(k);
   });
-  timeline.AddEvent(std::nullopt, command.startTime + command.time, [self, overlay, run](float) {
+  timeline.AddEvent(std::nullopt, command.startTime + command.time, [self, overlay, run, library](float) {
     SceneTransitions* module = self.Get();
     SceneTransitionOverlay* o = overlay.Get();
     if (!module || !o) return;
     run->running = false;
     o->SetVisible(false);
     o->SetSource(nullptr);
+    if (library) o->SetTarget(nullptr);
     module->ReleaseRT(run->prevRT);
+    module->ReleaseRT(run->nextRT);
   });
 }
 
 bool SceneTransitions::ApplyFade(Timeline& timeline, const std::shared_ptr<TransitionCommands::Fade>& fade,
                                  const std::shared_ptr<AssetCache>&) {
   const platform::Vector4 color{fade->r, fade->g, fade->b, 1};
-  ScheduleOverlay(timeline, *fade, _fadeTransition, [color](SceneTransitionOverlay& o) { o.SetVector("Color", color); });
+  Schedule(timeline, *fade, _fadeTransition, nullptr, [color](SceneTransitionOverlay& o) { o.SetVector("Color", color); });
   return true;
 }
 
@@ -171,7 +182,7 @@ bool SceneTransitions::ApplyMask(Timeline& timeline, const std::shared_ptr<Trans
     return true;
   }
   const float soft = mask->soft;
-  ScheduleOverlay(timeline, *mask, _maskTransition, [texture, soft](SceneTransitionOverlay& o) {
+  Schedule(timeline, *mask, _maskTransition, nullptr, [texture, soft](SceneTransitionOverlay& o) {
     o.SetTexture("Mask", texture);
     o.SetFloat("Soft", soft);
   });
@@ -185,7 +196,7 @@ bool SceneTransitions::ApplyBlend(Timeline& timeline, const std::shared_ptr<Tran
 }
 
 void SceneTransitions::SetBlendTransition(Timeline& timeline, const TransitionCommands::TransitionCommand& command) {
-  ScheduleOverlay(timeline, command, _blendTransition, nullptr);
+  Schedule(timeline, command, _blendTransition, nullptr, nullptr);
 }
 
 bool SceneTransitions::ApplyShader(Timeline& timeline, const std::shared_ptr<TransitionCommands::Shader>& shader,
@@ -225,44 +236,7 @@ void SceneTransitions::SetTransitionLibraryTransition(Timeline& timeline,
     return;
   }
 
-  const Handle<SceneTransitions> self(this);
-  const Handle<SceneTransitionOverlay> overlay = _shaderTransition;
-  auto run = std::make_shared<Run>();
-  timeline.AddEvent(std::nullopt, command.startTime, [self, overlay, run, shader](float) {
-    SceneTransitions* module = self.Get();
-    SceneTransitionOverlay* o = overlay.Get();
-    if (!module || !o) return;
-    run->running = true;
-    run->generation = module->generation_;
-    o->SetShader(shader, "progress");
-    run->prevRT = module->RenderToTexture();
-    o->SetSource(run->prevRT);
-    o->SetVisible(true);
-  });
-  timeline.AddLerp(command.id, command.startTime, command.time, command.easing, [self, overlay, run](float k) {
-    SceneTransitions* module = self.Get();
-    SceneTransitionOverlay* o = overlay.Get();
-    // After the end event (or a Begin) the transition is over: no capture, no progress.
-    if (!module || !o || !run->running || run->generation != module->generation_) return;
-    if (o->hasTargetTexture()) {
-      std::shared_ptr<RenderTexture> next = module->RenderToTexture();
-      o->SetTarget(next);
-      module->ReleaseRT(run->nextRT);
-      run->nextRT = std::move(next);
-    }
-    o->SetProgress(k);
-  });
-  timeline.AddEvent(std::nullopt, command.startTime + command.time, [self, overlay, run](float) {
-    SceneTransitions* module = self.Get();
-    SceneTransitionOverlay* o = overlay.Get();
-    if (!module || !o) return;
-    run->running = false;
-    o->SetVisible(false);
-    o->SetSource(nullptr);
-    o->SetTarget(nullptr);
-    module->ReleaseRT(run->prevRT);
-    module->ReleaseRT(run->nextRT);
-  });
+  Schedule(timeline, command, _shaderTransition, std::move(shader), nullptr);
 }
 
 }  // namespace Corvanta::Player::Scene2D

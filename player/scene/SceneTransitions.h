@@ -88,11 +88,13 @@ class SceneTransitions : public platform::Component, public IModule {
   bool ApplyWaterDrop(Timeline& timeline, const std::shared_ptr<TransitionCommands::WaterDrop>& c, const std::shared_ptr<AssetCache>&);
   bool ApplyZoom(Timeline& timeline, const std::shared_ptr<TransitionCommands::Zoom>& c, const std::shared_ptr<AssetCache>&);
 
-  // Schedules start, lerp and end of an overlay transition; `start` sets the overlay up after
-  // the capture is its source.
-  void ScheduleOverlay(Timeline& timeline, const TransitionCommands::TransitionCommand& command,
-                       platform::Handle<SceneTransitionOverlay> overlay,
-                       std::function<void(SceneTransitionOverlay&)> start);
+  // Schedules start, lerp and end of a transition on `overlay`. With a shader (a library
+  // transition) the overlay takes it at the start, and every step captures the live scene into
+  // "_ToTexture" when the shader has that property; `setUp` sets the overlay up after the
+  // capture is its source.
+  void Schedule(Timeline& timeline, const TransitionCommands::TransitionCommand& command,
+                platform::Handle<SceneTransitionOverlay> overlay, std::shared_ptr<const platform::Shader> shader,
+                std::function<void(SceneTransitionOverlay&)> setUp);
   void SetBlendTransition(Timeline& timeline, const TransitionCommands::TransitionCommand& command);
   void SetTransitionLibraryTransition(Timeline& timeline, const TransitionCommands::TransitionCommand& command,
                                       const std::string& name);
