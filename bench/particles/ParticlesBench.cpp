@@ -5,42 +5,17 @@
 // frames is counted; any at all fails the benchmark.
 #include <math.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/Allocations.h"
 #include "common/BenchMain.h"
 #include "player/nodes/particles/ParticleEffect.h"
 #include "player/nodes/particles/ParticleJson.h"
 #include "player/nodes/particles/ParticleUniforms.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// GCC takes the free() of a pointer from this operator new for a mismatch once both inline.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const auto align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -104,12 +79,12 @@ void Update(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)));
   const std::size_t live = s.effect->LiveParticles().size();
   long frames = 0;
-  const long before = gAllocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) {
     s.effect->Update(kDt);
     ++frames;
   }
-  const long allocations = gAllocations.load() - before;
+  const long allocations = bench::Allocations() - before;
   if (allocations != 0) {
     std::ostringstream message;
     message << "allocated " << allocations << " times in " << frames << " frames";

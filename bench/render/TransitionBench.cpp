@@ -3,13 +3,12 @@
 // texture), then the main camera draws the scene and the full-screen curl over it. Against two
 // renders of the same frame and one full-screen textured quad.
 //
-// Once warm, a frame of the page curl must not touch the heap: every allocation in the timed
-// loop is counted and fails the figure.
-#include <atomic>
+// Once warm, a frame of the page curl must not touch the heap: any allocation in the timed loop
+// (common/Allocations.h) fails the figure.
 #include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "common/Allocations.h"
 #include "common/BenchMain.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
@@ -24,25 +23,6 @@
 #include "player/scene/Scene2D.h"
 #include "player/scene/StageBuilder.h"
 #include "render/Frame720p.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts every allocation of this binary (the count is read around the timed loop only).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -86,13 +66,13 @@ void OursPageCurl(benchmark::State& state) {
     timeline->Step(kFrame);
     Camera::RenderAll();
   }
-  const long before = gAllocations.load(std::memory_order_relaxed);
+  const long before = bench::Allocations();
   for (auto _ : state) {
     timeline->Step(kFrame);
     Camera::RenderAll();
     benchmark::ClobberMemory();
   }
-  const long allocations = gAllocations.load(std::memory_order_relaxed) - before;
+  const long allocations = bench::Allocations() - before;
   if (allocations != 0) {
     state.SkipWithError(("the page curl allocated " + std::to_string(allocations) + " times in " +
                          std::to_string(state.iterations()) + " warm frames")
