@@ -12,6 +12,10 @@ std::string Number(const char* format, double value) {
   return text;
 }
 
+// Three decimals; a ratio below 0.1 (ours far quicker than its reference, as playback against
+// real time) with three significant digits instead, so that it does not print as 0.000.
+std::string Ratio(double ratio) { return Number(ratio < 0.1 ? "%.3g" : "%.3f", ratio); }
+
 }  // namespace
 
 void Pairs::Store(std::map<Key, Figure>& into, const Key& key, Figure figure) {
@@ -58,7 +62,7 @@ Report Pairs::Build() const {
       continue;
     }
     report.lines.push_back("BENCH " + name + " " + Number("%.1f", ours.ns) + " ns ref " + r.reference + " " +
-                           Number("%.1f", r.ns) + " ns ratio " + Number("%.3f", ours.ns / r.ns));
+                           Number("%.1f", r.ns) + " ns ratio " + Ratio(ours.ns / r.ns));
   }
   for (const auto& [key, r] : refs_) {
     if (!ours_.count(key)) fail(key.first + "@" + r.reference + key.second, "a reference without a benchmark of ours");

@@ -26,6 +26,10 @@ TEST(Bench_Pairs, FiguresAndFailures) {
     bool ok;
   } cases[] = {
       {"fair pair", {Ok("a.x", 300), Ok("a.x@floor", 200)}, {"BENCH a.x 300.0 ns ref floor 200.0 ns ratio 1.500"}, true},
+      {"far quicker than its reference",
+       {Ok("a.x", 1500), Ok("a.x@real_time", 4.0e6)},
+       {"BENCH a.x 1500.0 ns ref real_time 4000000.0 ns ratio 0.000375"},
+       true},
       {"ours failed",
        {Failed("a.x", "read pool allocated after warm-up"), Ok("a.x@floor", 200)},
        {"BENCH-FAILED a.x: read pool allocated after warm-up"},

@@ -31,6 +31,55 @@ bool FrameSchedule::Wants(std::int64_t frame) const {
   return std::binary_search(at_.begin(), at_.end(), frame);
 }
 
+PictureWriter::PictureWriter() {
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t count = std::clamp<std::size_t>(hardware / 2, 1, 4);
+  most_ = 2 * count;
+  for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+PictureWriter::~PictureWriter() { Finish(); }
+
+void PictureWriter::Add(std::string path, std::unique_ptr<platform::Texture> picture) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return jobs_.size() < most_; });
+  jobs_.push_back({std::move(path), std::move(picture)});
+  changed_.notify_all();
+}
+
+void PictureWriter::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++busy_;
+    changed_.notify_all();
+    lock.unlock();
+    std::string error;
+    const bool ok = platform::WritePng(*job.picture, job.path, &error);
+    lock.lock();
+    --busy_;
+    if (!ok && !failed_) {
+      failed_ = true;
+      std::cerr << "story-trace: --frames: cannot write " << job.path << ": " << error << "\n";
+    }
+    changed_.notify_all();
+  }
+}
+
+bool PictureWriter::Finish() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (auto& worker : workers_) worker.join();
+  workers_.clear();
+  return !failed_;
+}
+
 bool Capture::Open(const CaptureOptions& options) {
   if (!options.framesDir.empty()) {
     std::error_code ec;
@@ -42,6 +91,7 @@ bool Capture::Open(const CaptureOptions& options) {
     }
     dir_ = options.framesDir;
     schedule_.emplace(options.every, options.at);
+    writer_ = std::make_unique<PictureWriter>();
   }
   if (!options.wavFile.empty()) {
     wav_ = platform::WavAudioSink::Open(options.wavFile, platform::WavAudioSink::Format::Pcm16);
@@ -62,20 +112,21 @@ void Capture::Present() {
   platform::Camera::RenderAll();
   char name[32];
   std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
-  const std::string path = (std::filesystem::path(dir_) / name).string();
-  std::string error;
-  if (!platform::WritePng(*platform::Screen::target(), path, &error)) {
-    std::cerr << "story-trace: --frames: cannot write " << path << ": " << error << "\n";
-    failed_ = true;  // said once; the story plays on
-    return;
-  }
+  const platform::RenderTexture& screen = *platform::Screen::target();
+  auto copy = std::make_unique<platform::Texture>(screen.Width(), screen.Height());
+  std::copy(screen.Pixels().begin(), screen.Pixels().end(), copy->Pixels().begin());
+  writer_->Add((std::filesystem::path(dir_) / name).string(), std::move(copy));
   ++written_;
 }
 
 bool Capture::Finish() {
   platform::Graphics::SetPresenter(nullptr);
   platform::Graphics::SetFrameDrawnQuery(nullptr);
-  bool ok = !failed_;
+  bool ok = true;
+  if (writer_) {
+    ok = writer_->Finish();
+    writer_.reset();
+  }
   if (wav_) {
     platform::AudioEngine::Shared().SetOutput(nullptr);
     if (!wav_->Close()) {

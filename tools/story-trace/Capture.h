@@ -7,13 +7,18 @@
 // draws the cameras for a chosen frame and does nothing for the others, and the renderer is
 // told which frames those are (Graphics::SetFrameDrawnQuery), so that captures into textures
 // wait for them too.
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/WavAudioSink.h"
+#include "platform/media/Texture.h"
 
 namespace storytrace {
 
@@ -46,6 +51,35 @@ class FrameSchedule {
   std::vector<std::int64_t> at_;  // sorted
 };
 
+// Writes PNG files on worker threads, so that encoding one picture overlaps playing and
+// rendering the next: each job owns a copy of the pixels. At most a few pictures wait at once
+// (Add blocks meanwhile), which bounds the memory held.
+class PictureWriter {
+ public:
+  PictureWriter();
+  ~PictureWriter();
+  void Add(std::string path, std::unique_ptr<platform::Texture> picture);
+  // Waits for every picture; false (each failure said once on stderr) when one could not be
+  // written.
+  bool Finish();
+
+ private:
+  void Work();
+
+  struct Job {
+    std::string path;
+    std::unique_ptr<platform::Texture> picture;
+  };
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;
+  std::size_t busy_ = 0;
+  std::size_t most_ = 0;
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::vector<std::thread> workers_;
+};
+
 // Installs the presenter and the WAV output for a run; Finish closes the sound file.
 class Capture {
  public:
@@ -60,14 +94,14 @@ class Capture {
 
  private:
   void Present();
-  bool WillDraw(std::int64_t frame) const { return schedule_ && !failed_ && schedule_->Wants(frame); }
+  bool WillDraw(std::int64_t frame) const { return schedule_ && schedule_->Wants(frame); }
 
   std::string dir_;
+  std::unique_ptr<PictureWriter> writer_;
   std::optional<FrameSchedule> schedule_;
   std::shared_ptr<platform::WavAudioSink> wav_;
   std::int64_t frame_ = 0;
   std::int64_t written_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace storytrace

@@ -36,12 +36,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Capture.h"
+#include "StoryTrace.h"
 #include "base/Guid.h"
 #include "base/Log.h"
 #include "platform/audio/AudioEngine.h"
@@ -306,8 +308,9 @@ std::string OneLine(const std::string& text) {
 // a terminal, where a reader sees it without its rich-text tags.
 class Printer {
  public:
+  explicit Printer(std::ostream& out) : out_(out) {}
   void Line(const std::string& line) {
-    std::cout << line << '\n' << std::flush;
+    out_ << line << '\n' << std::flush;
     ++events;
   }
   std::string Text(const std::string& text) const {
@@ -318,6 +321,7 @@ class Printer {
   long events = 0;
 
  private:
+  std::ostream& out_;
   bool terminal_ = ::isatty(STDOUT_FILENO) == 1;
 };
 
@@ -447,7 +451,7 @@ std::shared_ptr<DramaData::Chapter> FindChapter(const DramaData& drama, const st
 
 class Run {
  public:
-  explicit Run(Options options) : options_(std::move(options)), view_(out_), listener_(out_) {}
+  Run(Options options, std::ostream& out) : options_(std::move(options)), out_(out), view_(out_), listener_(out_) {}
 
   int Main() {
     SayEachProblemOnce();
@@ -475,8 +479,11 @@ class Run {
     const int code = PlayAll();
     // The pictures and the sound so far are kept whatever the end was.
     const bool written = capture_.Finish();
+    base::SetLogSink({});
     return code == 0 && !written ? 1 : code;
   }
+
+  std::int64_t frames() const { return capture_.framesPresented(); }
 
  private:
   int PlayAll() {
@@ -509,8 +516,12 @@ class Run {
   // Warnings and errors go to stderr once each: a damaged texture or an unknown node type is
   // said once, not at every state that uses it.
   static void SayEachProblemOnce() {
-    base::SetLogSink([said = std::set<std::string>()](base::LogLevel level, const std::string& text) mutable {
-      if (level < base::LogLevel::Warning || !said.insert(text).second) return;
+    // The pictures are written on worker threads, which may log too.
+    base::SetLogSink([said = std::set<std::string>(), mutex = std::make_shared<std::mutex>()](
+                         base::LogLevel level, const std::string& text) mutable {
+      if (level < base::LogLevel::Warning) return;
+      std::lock_guard lock(*mutex);
+      if (!said.insert(text).second) return;
       std::fprintf(stderr, "[%s] %s\n", base::LogLevelName(level), text.c_str());
     });
   }
@@ -718,23 +729,25 @@ class Run {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int storytrace::Main(int argc, char** argv, std::ostream& out, RunStats* stats) {
   Parsed parsed = ParseOptions(argc, argv);
   if (parsed.kind == Parsed::Kind::Help) {
-    std::cout << kUsage << "\n" << kHelp;
+    out << kUsage << "\n" << kHelp;
     return 0;
   }
   if (parsed.kind == Parsed::Kind::Error) return 1;
   int code = 0;
   {
-    Run run(std::move(parsed.options));
+    Run run(std::move(parsed.options), out);
     code = run.Main();
+    if (stats) stats->frames = run.frames();
     // Components go before the engine and the process-wide registries they sign out of.
     platform::App::Reset();
   }
   Corvanta::Player::Scene2D::Scene2D::ResetStatics();
   platform::AudioEngine::ResetShared();
   platform::Graphics::Reset();
+  platform::Screen::Reset();
   Content::ResetStatics();
   Engine::ResetStatics();
   return code;
