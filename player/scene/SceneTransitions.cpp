@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/Screen.h"
 #include "player/data/AssetCache.h"
 #include "player/data/TextureLoader.h"
@@ -143,7 +144,9 @@ void SceneTransitions::Schedule(Timeline& timeline, const TransitionCommands::Tr
     SceneTransitionOverlay* o = overlay.Get();
     // After the end event (or a Begin) the transition is over: no capture, no progress.
     if (!module || !o || !run->running || run->generation != module->generation_) return;
-    if (library && o->hasTargetTexture()) {
+    // The live scene under the transition only feeds the picture: it is captured for the frames
+    // that are drawn (the one shown is always this step's).
+    if (library && o->hasTargetTexture() && platform::Graphics::FrameWillBeDrawn()) {
       std::shared_ptr<RenderTexture> next = module->RenderToTexture();
       o->SetTarget(next);
       module->ReleaseRT(run->nextRT);

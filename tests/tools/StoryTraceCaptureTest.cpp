@@ -20,7 +20,9 @@
 #include "player/model/commands/Audio/PlayBGM.h"
 #include "player/model/commands/Scene2D/AddObject.h"
 #include "player/model/commands/Scene2D/ObjectTransition.h"
+#include "player/model/commands/Scene2D/RemoveObject.h"
 #include "player/model/commands/Scene2D/ShakeCamera.h"
+#include "player/model/commands/SceneTransition/PageCurl.h"
 #include "player/model/commands/UI/ChapterEnd.h"
 #include "player/model/commands/UI/Text.h"
 #include "player/model/commands/UI/WaitInput.h"
@@ -141,8 +143,11 @@ class StoryTraceCapture : public ::testing::Test {
   // 200 × 300 at (100, 100), added at the start and shown until the tap at 1 s. `ghost` adds an
   // object whose description is of a node type the player does not know; `background` is the
   // background picture's file (damaged, say).
+  // `next`: a second state before the end, reached by the tap, with these commands and a wait at
+  // 1.5 s.
   void WriteSceneDrama(const fs::path& folder, bool ghost = false, const std::string& background = {},
-                       const std::vector<std::shared_ptr<Command>>& extra = {}) {
+                       const std::vector<std::shared_ptr<Command>>& extra = {},
+                       std::optional<std::vector<std::shared_ptr<Command>>> next = std::nullopt) {
     using scenedrama::Picture;
     if (background.empty()) {
       scenedrama::WritePicture(folder / "art/bg.png", 64, 36, [](int, int) { return kSky; });
@@ -171,9 +176,20 @@ class StoryTraceCapture : public ::testing::Test {
     wait->nextID = "s1";
     first.insert(first.end(), extra.begin(), extra.end());
     first.insert(first.end(), {text, wait});
+    std::vector<chaptertest::StateSpec> states = {{"s0", first}};
+    if (next) {
+      auto again = Make<UI::WaitInput>("wait2", 1.5f);
+      again->nextID = "s2";
+      next->push_back(again);
+      wait->nextID = "s-next";
+      states.push_back({"s-next", *next});
+      states.push_back({"s2", {Make<UI::ChapterEnd>("end", 0)}});
+    } else {
+      states.push_back({"s1", {Make<UI::ChapterEnd>("end", 0)}});
+    }
     scenedrama::WriteDrama(
         folder, {{"ch1",
-                  {{"s0", first}, {"s1", {Make<UI::ChapterEnd>("end", 0)}}},
+                  states,
                   scenedrama::SceneImage(1280, 720, {scenedrama::Layer("back"), scenedrama::Layer("front")}, descriptions)}});
   }
 
@@ -410,6 +426,40 @@ TEST_F(StoryTraceCapture, SeedChoosesTheShake) {
   ASSERT_FALSE(a.empty());
   EXPECT_TRUE(a == b);
   EXPECT_FALSE(a == c);
+}
+
+// A page curl between two states captures the live scene under the page only in frames that
+// are drawn; a frame half-way through, written alone, is the same bytes as when every frame is
+// drawn, and it is neither the picture before nor the one after.
+TEST_F(StoryTraceCapture, PageCurlCapturesTheLiveSceneOnlyForDrawnFrames) {
+  auto remove = Make<Commands::Scene2D::RemoveObject>("remove", 0);
+  remove->objectID = "hero";
+  auto curl = Make<Commands::SceneTransition::PageCurl>("curl", 0);
+  curl->time = 1;
+  auto turned = Make<UI::Text>("turned", 0);
+  turned->text = "Turned.";
+  WriteSceneDrama(dir / "drama", false, {}, {}, std::vector<std::shared_ptr<Command>>{curl, remove, turned});
+  const std::string drama = (dir / "drama").string();
+  const Result all = Trace({"--drama", drama, "--frames", (dir / "all").string(), "--every", "1", "--size", "320x180"});
+  ASSERT_EQ(all.code, 0) << all.err;
+  EXPECT_EQ(all.out, "TEXT |Look.\nTEXT |Turned.\nEND CHAPTER\n");
+  const std::set<std::string> names = Files(dir / "all");
+  ASSERT_GT(names.size(), 150u);
+  const std::string before = ReadFile(dir / "all" / *names.begin()), after = ReadFile(dir / "all" / *names.rbegin());
+  ASSERT_FALSE(before == after);
+  std::vector<int> curling;
+  for (int k = 0; k < static_cast<int>(names.size()); ++k) {
+    const std::string frame = ReadFile(dir / "all" / FrameName(k));
+    if (!(frame == before) && !(frame == after)) curling.push_back(k);
+  }
+  ASSERT_GT(curling.size(), 30u);  // most of a second of page curl
+  const int half = curling[curling.size() / 2];
+  char at[32];
+  std::snprintf(at, sizeof at, "%.4f", half / 60.0);
+  const Result one = Trace({"--drama", drama, "--frames", (dir / "one").string(), "--at", at, "--size", "320x180"});
+  ASSERT_EQ(one.code, 0) << one.err;
+  EXPECT_EQ(Files(dir / "one"), std::set<std::string>{FrameName(half)});
+  EXPECT_TRUE(ReadFile(dir / "one" / FrameName(half)) == ReadFile(dir / "all" / FrameName(half)));
 }
 
 }  // namespace
