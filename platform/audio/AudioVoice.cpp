@@ -23,6 +23,15 @@ void MixMono(const float* src, std::int64_t rem, std::int64_t rate, float* out, 
              float gain) {
   const std::int64_t stepFrames = rate / kUnit;
   const std::int64_t stepRem = rate % kUnit;
+  if (rem == 0 && stepRem == 0) {
+    // On the clip's frames exactly (a 48 kHz clip from a whole frame): nothing to interpolate.
+    for (std::int64_t k = 0; k < frames; ++k) {
+      const float s = src[k * stepFrames] * gain;
+      out[2 * k] += s;
+      out[2 * k + 1] += s;
+    }
+    return;
+  }
   std::int64_t i = 0;
   for (std::int64_t k = 0; k < frames; ++k) {
     const float a = src[i];
@@ -43,6 +52,14 @@ void MixStereo(const float* src, int stride, std::int64_t rem, std::int64_t rate
                std::int64_t frames, float gain) {
   const std::int64_t stepFrames = rate / kUnit;
   const std::int64_t stepRem = rate % kUnit;
+  if (rem == 0 && stepRem == 0) {
+    const std::int64_t step = stepFrames * stride;
+    for (std::int64_t k = 0; k < frames; ++k) {
+      out[2 * k] += src[k * step] * gain;
+      out[2 * k + 1] += src[k * step + 1] * gain;
+    }
+    return;
+  }
   const float* a = src;
   for (std::int64_t k = 0; k < frames; ++k) {
     const float f = static_cast<float>(rem) * kInvUnit;
