@@ -56,7 +56,7 @@ TransitionImposter::TransitionImposter(const std::string& id, SceneObject& objec
     Capture(object, material, *camera, bounds, *layers);
   } catch (const std::exception& e) {
     base::LogWarning("TransitionImposter: capturing " + id + " failed: " + e.what());
-    Destroy();
+    Abandon();
     return;
   }
   // The photographs only feed the picture: a frame that is not drawn does not need them yet.
@@ -72,8 +72,8 @@ void TransitionImposter::TakePicturesIfDrawn() {
   ObjectRootNode& root = *object_->root;
   const bool wasHidden = !root.visible();
   if (wasHidden) root.SetVisible(true);
-  object_->Update(0);
   try {
+    object_->Update(0);
     const int captureLayer = camera->gameObject().layer();
     for (Shot& shot : shots_) {
       platform::GameObject* captured = shot.captured.Get();
@@ -94,7 +94,7 @@ void TransitionImposter::TakePicturesIfDrawn() {
   } catch (const std::exception& e) {
     base::LogWarning("TransitionImposter: capturing " + id_ + " failed: " + e.what());
     if (wasHidden) root.SetVisible(false);
-    Destroy();
+    Abandon();
     return;
   }
   if (wasHidden) root.SetVisible(false);
@@ -113,12 +113,11 @@ void TransitionImposter::Capture(SceneObject& object, const std::shared_ptr<plat
     if (!objectLayer) continue;
     platform::Transform* lt = node_->GetOrAdd(layer);
     if (!lt) continue;
-    auto m = std::make_shared<platform::Material>(*material);
-    materials_.push_back(m);
-
     std::shared_ptr<platform::RenderTexture> texture = Scene2DNodes::RenderTextureHelper::GetTemporary(w, h, false, false, true);
     if (!texture) continue;
     renderTextures_.push_back(texture);
+    auto m = std::make_shared<platform::Material>(*material);
+    materials_.push_back(m);
     m->SetMainTexture(texture);
 
     const platform::Vector3 a = lt->InverseTransformPoint(bounds.min());
@@ -139,6 +138,12 @@ void TransitionImposter::Capture(SceneObject& object, const std::shared_ptr<plat
 }
 
 TransitionImposter::~TransitionImposter() { Destroy(); }
+
+void TransitionImposter::Abandon() {
+  Destroy();
+  node_.reset();
+  materials_.clear();
+}
 
 void TransitionImposter::SetProgress(float t) {
   const float k = std::clamp(t, 0.0f, 1.0f);

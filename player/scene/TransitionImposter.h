@@ -48,6 +48,8 @@ class TransitionImposter {
   const std::vector<std::shared_ptr<platform::RenderTexture>>& renderTextures() const { return renderTextures_; }
 
  private:
+  // After a failed capture: everything goes, the imposter stays empty.
+  void Abandon();
   void Capture(SceneObject& object, const std::shared_ptr<platform::Material>& material, platform::Camera& camera,
                const platform::Bounds& bounds, const std::vector<std::string>& layers);
 

@@ -102,6 +102,11 @@ void Pipeline::RenderCamera(const Camera& camera) {
     return;
   }
   rendering_ = true;
+  // A renderer that throws while its draws are collected must not leave every later render refused.
+  struct EndRendering {
+    bool& flag;
+    ~EndRendering() { flag = false; }
+  } endRendering{rendering_};
   const bool isScreen = !camera.targetTexture();
   Target target{rt.Pixels().data(), rt.Width(), rt.Height(), rt.format()};
 
@@ -115,7 +120,6 @@ void Pipeline::RenderCamera(const Camera& camera) {
     LogProblemOnce("Camera '" + camera.gameObject().name() + "': orthographic size " +
                    std::to_string(size) + " draws nothing");
     Execute();
-    rendering_ = false;
     return;
   }
   const Matrix4x4 worldToView = camera.worldToCameraMatrix();
@@ -173,7 +177,6 @@ void Pipeline::RenderCamera(const Camera& camera) {
   if (varyings_.size() < vertices) varyings_.resize(vertices);
   for (std::uint32_t i : sorted_) Prepare(items_[i], target.width, target.height, !isScreen, worldToClip);
   Execute();
-  rendering_ = false;
 }
 
 // ---- bands ----

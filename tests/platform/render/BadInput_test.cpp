@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 #include "platform/render/MeshRenderer.h"
 #include "support/RenderTestSupport.h"
@@ -67,6 +68,28 @@ TEST_F(Render_BadInput, NonFiniteVerticesAreSkippedAndTheRestDraws) {
   bad.At(0, 0) = nan;
   Graphics::DrawMesh(mesh, bad, m, 0);
   ExpectNothingDrawn(cam, rt);
+}
+
+// A renderer whose draws cannot be collected.
+class ThrowingRenderer : public Renderer {
+ public:
+  Bounds bounds() const override { return {{8, 8, 0}, {16, 16, 0}}; }
+  void CollectDraws(std::vector<render_internal::DrawItem>&) const override {
+    throw std::runtime_error("no draws");
+  }
+};
+
+TEST_F(Render_BadInput, ARendererThatThrowsDoesNotStopLaterRenders) {
+  auto rt = RenderTexture::GetTemporary(16, 16);
+  Camera* cam = PixelCamera(16, 16, rt);
+  Quad(0, 0, 16, 16, 0, Color::White(), UnlitMaterial());
+  ThrowingRenderer* thrower = GameObject::Create("thrower")->AddComponent<ThrowingRenderer>();
+  EXPECT_THROW(cam->Render(), std::runtime_error);
+  thrower->gameObject().SetActive(false);
+  base::LogCapture log;
+  cam->Render();
+  EXPECT_TRUE(PixelNear(*rt, 8, 8, {255, 255, 255, 255}, 0));
+  EXPECT_EQ(log.Count(base::LogLevel::Error, "while a camera is rendering"), 0);
 }
 
 TEST_F(Render_BadInput, MissingTextureShaderOrMaterialDrawsNothingWithOneLogLine) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "SceneTestSupport.h"
 #include "player/model/commands/Scene2D/AddObject.h"
 #include "player/model/commands/Scene2D/MoveObjectXY.h"
 #include "player/model/commands/Scene2D/ObjectTransition.h"
 #include "player/model/nodes/TransformNodeDescription.h"
+#include "base/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/scene/TransitionImposter.h"
 
@@ -33,7 +35,8 @@ class ObjectTransitions : public SceneTest {
     SetUpScene({Layer("back"), Layer("front")}, {Quad("red", "front", 0, 0, 200, 100, {1, 0, 0, 1})});
   }
   // The object added and moved at time 0, then the transition over one second.
-  std::shared_ptr<Timeline> Start(Type type, bool out, float time = 1, const std::string& description = "red") {
+  std::shared_ptr<Timeline> Start(Type type, bool out, float time = 1, const std::string& description = "red",
+                                  float at = 0) {
     auto add = Command<Cmd::AddObject>("add");
     add->objectID = "o";
     add->descriptionID = description;
@@ -41,7 +44,7 @@ class ObjectTransitions : public SceneTest {
     move->objectID = "o";
     move->x = 300;
     move->y = 400;
-    transition = Command<Cmd::ObjectTransition>("tr");
+    transition = Command<Cmd::ObjectTransition>("tr", at);
     transition->objectID = "o";
     transition->type = type;
     transition->outTransition = out;
@@ -146,9 +149,18 @@ TEST_F(ObjectTransitions, ObjectTransition_PicturesAtThreeQuarters) {
       {"flip", Type::Flip,
        {{{300, kRed}, {375, kRed}, {378, kBlack}}, {{440, kRed}, {442, kBlack}}, {{483, kRed}, {486, kBlack}}}},
   };
+  // Objects of the camera node's layers named after the imposter.
+  const auto imposters = [&] {
+    int found = 0;
+    for (const auto& [layer, handle] : scene->cameraNode()->layerTransforms())
+      if (platform::GameObject* o = handle.Get()) found += o->FindDescendant("Imposter<o>") != nullptr;
+    return found;
+  };
   for (const auto& c : cases) {
     auto t = Start(c.type, false);
     t->Step(0);
+    const bool shader = c.type == Type::Fade || c.type == Type::WipeLeft;
+    EXPECT_EQ(imposters(), shader ? 1 : 0) << c.name;
     for (int q = 0; q < 3; ++q) {
       Quarter(*t);
       const auto& picture = Render(std::string("transition-") + c.name + "-" + std::to_string(q + 1) + ".png");
@@ -159,6 +171,7 @@ TEST_F(ObjectTransitions, ObjectTransition_PicturesAtThreeQuarters) {
     EXPECT_TRUE(object->IsVisible()) << c.name;
     EXPECT_EQ(object->imposter, nullptr) << c.name;
     EXPECT_EQ(platform::RenderTexture::TemporariesInUse(), 0u) << c.name;
+    EXPECT_EQ(imposters(), 0) << c.name;
   }
 }
 
@@ -208,6 +221,61 @@ TEST_F(ObjectTransitions, ObjectTransition_ASecondShaderTransitionReplacesTheImp
   EXPECT_EQ(object->imposter, nullptr);
   EXPECT_TRUE(object->IsVisible());
   EXPECT_EQ(platform::RenderTexture::TemporariesInUse(), 0u);
+}
+
+// A node that says it draws into a layer but made nothing there.
+struct LayerWithoutTransform : Nodes::Node {
+  LayerWithoutTransform() : Node("ghost") {}
+  Nodes::LayerList GetLayers() override { return std::vector<std::string>{"back"}; }
+};
+
+// Draws nothing and fails when a camera collects its draws.
+class ThrowingRenderer : public platform::Renderer {
+ public:
+  platform::Bounds bounds() const override { return {}; }
+  void CollectDraws(std::vector<platform::render_internal::DrawItem>&) const override {
+    throw std::runtime_error("no draws");
+  }
+};
+
+TEST_F(ObjectTransitions, ObjectTransition_ImposterSkipsLayersWithoutATransformAndGivesBackOnFailure) {
+  // A layer the object names but has no engine object for is skipped.
+  auto t = Start(Type::Fade, false, 1, "red", 0.5f);
+  t->Step(0);
+  object->root->AttachChild(std::make_unique<LayerWithoutTransform>());
+  ASSERT_EQ(object->root->GetLayers(), (Nodes::LayerList{{"front", "back"}}));
+  t->Step(0.6f);
+  ASSERT_NE(object->imposter, nullptr);
+  EXPECT_EQ(object->imposter->materials().size(), 1u);
+  EXPECT_EQ(object->imposter->renderTextures().size(), 1u);
+  EXPECT_EQ(object->imposter->node()->FindLayerTransform("back"), nullptr);
+  Play(*t, 2);
+  EXPECT_EQ(platform::RenderTexture::TemporariesInUse(), 0u);
+
+  // The second of two layers fails to render: the first layer's texture goes back at once.
+  auto two = std::make_shared<Nodes::TransformNodeDescription>();
+  two->id = "two";
+  two->AddChild(Quad("b", "back", 0, 0, 50, 50, {0, 0, 1, 1}));
+  two->AddChild(Quad("f", "front", 100, 0, 50, 50, {1, 0, 0, 1}));
+  Scene2D::SetDescriptions({{two}}, nullptr);
+  t = Start(Type::Blur, false, 1, "two", 0.5f);
+  t->Step(0);
+  platform::GameObject* broken =
+      platform::GameObject::Create("broken", &object->root->FindLayerTransform("front")->gameObject());
+  broken->SetLayer(broken->transform().parent()->gameObject().layer());
+  broken->AddComponent<ThrowingRenderer>();
+  base::LogCapture log;
+  t->Step(0.6f);
+  ASSERT_NE(object->imposter, nullptr);
+  EXPECT_EQ(object->imposter->node(), nullptr);
+  EXPECT_TRUE(object->imposter->materials().empty());
+  EXPECT_TRUE(object->imposter->renderTextures().empty());
+  EXPECT_EQ(platform::RenderTexture::TemporariesInUse(), 0u);
+  EXPECT_TRUE(log.Contains("capturing o failed: no draws"));
+  EXPECT_FALSE(object->IsVisible());
+  broken->SetActive(false);
+  Play(*t, 2);
+  EXPECT_TRUE(object->IsVisible());  // the in-transition still ends with the object shown
 }
 
 TEST_F(ObjectTransitions, ObjectTransition_AnEmptyObjectGetsAnEmptyImposter) {

@@ -291,27 +291,52 @@ TEST_F(SceneCommands, Scene2D_SetObjectVarsSwitchesVariants) {
   EXPECT_EQ(o->variables.At("feeling"), "sad");
 }
 
+// Counts the states prepared (a jump to a state label prepares it once).
+class PrepareCounter : public Corvanta::Player::IModule {
+ public:
+  void SetActive(bool) override {}
+  void Prepare(const Corvanta::Player::CommandArray&, const std::shared_ptr<Corvanta::Player::AssetCache>&) override {
+    ++prepared;
+  }
+  bool Apply(Timeline&, const CommandPtr&, const std::shared_ptr<Corvanta::Player::AssetCache>&) override { return false; }
+  void Begin(Timeline&, const Corvanta::Player::CommandArray&, const std::shared_ptr<Corvanta::Player::AssetCache>&) override {}
+  void UpdateModule(Timeline&, float) override {}
+  int prepared = 0;
+};
+
 TEST_F(SceneCommands, Scene2D_ATapOnAClickableObjectJumpsOnce) {
   Corvanta::Player::Engine engine;
+  PrepareCounter counter;
+  Engine::RegisterModule(&counter, false, 100);
   auto clickable = On<Cmd::SetObjectClickable>("click", "o");
   clickable->nextID = "s2";
+  // The second state adds the object again, so it is still there to be tapped.
   auto chapter = chaptertest::MakeChapter(
-      "ch", {{"s1", {Add("a1", "o", "red"), clickable}}, {"s2", {Add("b1", "q", "blue")}}});
+      "ch", {{"s1", {Add("a1", "o", "red"), clickable}}, {"s2", {Add("b1", "q", "blue"), Add("a2", "o", "red")}}});
   Engine::SetChapter(chapter, nullptr);
   Engine::Load("s1", nullptr);
   for (int i = 0; i < 5; ++i) engine.Update(1.0f / 60);
   ASSERT_NE(engine.CurrentTimeline(), nullptr);
   ASSERT_TRUE(engine.CurrentTimeline()->HasEvent("click"));
+  const int before = counter.prepared;
   // The red quad covers scene (0, 0) to (100, 50): screen pixels at the neutral camera.
   engine.Update(1.0f / 60, Engine::TapInput{true, 500, 500, 1920, 1080});
   EXPECT_TRUE(scene->FindObject("o")->clickTarget);  // a miss keeps it armed
+  EXPECT_EQ(counter.prepared, before);
   engine.Update(1.0f / 60, Engine::TapInput{true, 50, 25, 1920, 1080});
   for (int i = 0; i < 3; ++i) engine.Update(1.0f / 60);
-  EXPECT_TRUE(engine.CurrentTimeline()->HasEvent("b1"));  // jumped to the second state
+  EXPECT_TRUE(engine.CurrentTimeline()->HasEvent("b1"));  // jumped to the second state, once
+  EXPECT_EQ(counter.prepared, before + 1);
+  // A second tap on the same object finds nothing armed: no jump.
   SceneObject* o = scene->FindObject("o");
-  ASSERT_EQ(o, nullptr);  // the new state does not add it: gone
-  // A second tap finds nothing armed.
+  ASSERT_NE(o, nullptr);
+  EXPECT_TRUE(o->IsVisible());
+  engine.Update(1.0f / 60, Engine::TapInput{true, 50, 25, 1920, 1080});
+  for (int i = 0; i < 3; ++i) engine.Update(1.0f / 60);
   EXPECT_FALSE(scene->OnInput(50, 25, 1920, 1080));
+  EXPECT_EQ(counter.prepared, before + 1);
+  EXPECT_TRUE(engine.CurrentTimeline()->HasEvent("b1"));
+  Engine::UnregisterModule(&counter);
 }
 
 TEST_F(SceneCommands, Scene2D_TapsChooseTheFirstVisibleClickableInMapOrder) {

@@ -366,6 +366,12 @@ TEST_F(ScenePreparation, Replay_JumpingToEveryCommandGivesTheSameScene) {
     settle();
     EXPECT_EQ(Dump(*scene), straight) << "after a jump to " << *c->id;
   }
+  // Jumping back within the playing state replays its timeline from the start to that command.
+  for (const auto& c : commands) {
+    Engine::JumpTo(c->id, true);
+    settle();
+    EXPECT_EQ(Dump(*scene), straight) << "after a timeline jump to " << *c->id;
+  }
   // The state label prepares the state afresh.
   Engine::JumpTo("s1", true);
   settle();
