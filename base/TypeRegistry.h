@@ -259,6 +259,8 @@ class TypeInfo {
   const TypeInfo* Base() const { return base_; }
   std::type_index CppType() const { return cppType_; }
   bool IsAbstract() const { return !factory_; }
+  // sizeof the class: what one instance takes, for readers that account for what they build.
+  std::size_t InstanceSize() const { return instanceSize_; }
 
   // A new default instance; empty for abstract classes.
   ObjectRef Create() const;
@@ -292,6 +294,7 @@ class TypeInfo {
   void* (*toBase_)(void*) = nullptr;
   std::type_index cppType_;
   std::shared_ptr<void> (*factory_)() = nullptr;
+  std::size_t instanceSize_ = 0;
   std::vector<MemberInfo> members_;
   std::vector<const MemberInfo*> declared_;
 };
@@ -367,6 +370,7 @@ const TypeInfo& TypeOf() {
   static const TypeInfo* info = [] {
     auto* ti = new TypeInfo();  // never freed: referenced from static tables for the whole run
     ti->cppType_ = std::type_index(typeid(T));
+    ti->instanceSize_ = sizeof(T);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
       ti->factory_ = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
     }

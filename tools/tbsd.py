@@ -6,6 +6,7 @@ so that the C++ reader and writer are checked against code that shares nothing w
 
   tbsd.py dump FILE          print the untyped reading of an image as JSON (exit 2 if damaged)
   tbsd.py fixtures DIR       write the test fixtures into DIR
+  tbsd.py bombs DIR          write the three size-bomb images into DIR (made at test time)
   tbsd.py -h, --help         this text
 
 The JSON has the layout of tbsd-dump's (see tbsd-dump --help), so the two compare byte for
@@ -576,6 +577,36 @@ def fixtures():
     return f
 
 
+# ---------------------------------------------------------------- size bombs
+
+def bombs():
+    """name -> image bytes: small zlib images whose bodies (each just under the 32 MiB limit)
+    ask a reader for far more memory than they hold. Written directly, not through Writer, as
+    their millions of values are all alike."""
+    f = {}
+    # One type of 255 members and a root list of 131,000 such objects, every member null.
+    members = ["m%03d" % i for i in range(255)]
+    head = i32(1) + text("Corvanta.Tests.Wide") + bytes([255]) + b"".join(text(m) for m in members)
+    n = 131000
+    body = head + i32(0) + bytes([TAG_LIST]) + i32(n) + (b"\x00" + bytes([TAG_NULL]) * 255) * n
+    f["bomb_wide_objects.tbsd"] = image(body)
+    # A chapter of one state holding 8,380,000 Jump commands whose members are all null.
+    n = 8380000
+    head = (i32(3) + text(CHAPTER) + bytes([2]) + text("id") + text("states")
+            + text(STATE) + bytes([2]) + text("commands") + text("id")
+            + text(CMD + "Jump") + bytes([3]) + text("id") + text("nextID") + text("startTime"))
+    body = (head + i32(0) + b"\x00" + bytes([TAG_NULL, TAG_LIST]) + i32(1) + b"\x01"
+            + bytes([TAG_LIST]) + i32(n) + (b"\x02" + bytes([TAG_NULL]) * 3) * n + bytes([TAG_NULL]))
+    f["bomb_jumps.tbsd"] = image(body)
+    # A pool of one 60,000-byte string and a root list that refers to it 16,000,000 times.
+    n = 16000000
+    body = i32(0) + i32(1) + text("x" * 60000) + bytes([TAG_LIST]) + i32(n) + bytes([TAG_POOLED, 0]) * n
+    f["bomb_pooled_string.tbsd"] = image(body)
+    for name, data in f.items():
+        assert len(zlib.decompress(data[14:])) <= MAX_BODY, name
+    return f
+
+
 # ---------------------------------------------------------------- command line
 
 def main(argv):
@@ -592,9 +623,9 @@ def main(argv):
             return 2
         sys.stdout.write(to_json(v) + "\n")
         return 0
-    if len(argv) == 3 and argv[1] == "fixtures":
+    if len(argv) == 3 and argv[1] in ("fixtures", "bombs"):
         os.makedirs(argv[2], exist_ok=True)
-        for name, data in sorted(fixtures().items()):
+        for name, data in sorted((fixtures() if argv[1] == "fixtures" else bombs()).items()):
             with open(os.path.join(argv[2], name), "wb") as fh:
                 fh.write(data)
         return 0

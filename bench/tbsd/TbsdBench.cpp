@@ -3,8 +3,19 @@
 // alone, into a buffer of the known size. Freeing the chapter read is left out of the time.
 // tbsd.write_chapter: Serialize of that chapter (zlib, default level) against zlib deflating
 // the same body alone at the same level.
+// tbsd.read_bomb_peak_mb: the peak resident memory (MB) that reading the worst of the three
+// size-bomb images of tools/tbsd.py takes (untyped, then through the chapter loader), against
+// that image's decompressed body in MB. The shared reporter prints times, so both figures
+// travel as manual times of one nanosecond per MB: the "ns" of their BENCH line reads "MB",
+// and the ratio is peak / body (at most 16 is the goal).
+#include <malloc.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "base/Codecs.h"
@@ -173,6 +184,100 @@ void DeflateBody(benchmark::State& state) {
   }
 }
 
+// The resident high-water mark since the last Reset, in MB (Linux /proc).
+class PeakRss {
+ public:
+  PeakRss() {
+    ::malloc_trim(0);  // what the allocator keeps free would otherwise be reused unseen
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start_ = Field();
+  }
+  double RiseMb() const { return static_cast<double>(Field() - start_) / 1024.0; }
+
+ private:
+  static long Field() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+      if (key == "VmHWM:") {
+        status >> value;
+        return value;
+      }
+      std::getline(status, key);
+    }
+    return 0;
+  }
+  long start_;
+};
+
+struct BombFigure {
+  double peakMb = 0;
+  double bodyMb = 0;
+  bool ok = false;
+};
+
+// Each bomb read as tbsd-dump and the chapter loader read it; the one with the highest peak per
+// body MB is the figure.
+const BombFigure& WorstBomb() {
+  static const BombFigure worst = [] {
+    BombFigure out;
+    Drama::DramaDataLoader::RegisterTypes();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("corvanta-bench-bombs-" + std::to_string(::getpid()));
+    const std::string command = "python3 '" + std::string(CORVANTA_SOURCE_DIR) + "/tools/tbsd.py' bombs '" +
+                                dir.string() + "'";
+    if (std::system(command.c_str()) != 0) return out;
+    for (const char* name : {"bomb_wide_objects.tbsd", "bomb_jumps.tbsd", "bomb_pooled_string.tbsd"}) {
+      std::ifstream in(dir / name, std::ios::binary);
+      const base::Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const auto body = base::Inflate(base::ByteSpan(image).subspan(14), base::DeflateFormat::Zlib, 1u << 26);
+      if (!body) return out;
+      double peak = 0;
+      {
+        PeakRss rss;
+        (void)BinarySerializer::Deserialize(image);
+        peak = std::max(peak, rss.RiseMb());
+      }
+      {
+        PeakRss rss;
+        (void)Drama::DramaDataLoader::LoadChapter(image);
+        peak = std::max(peak, rss.RiseMb());
+      }
+      const double bodyMb = static_cast<double>(body->size()) / (1024.0 * 1024.0);
+      if (!out.ok || peak / bodyMb > out.peakMb / out.bodyMb) out = {peak, bodyMb, true};
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return out;
+  }();
+  return worst;
+}
+
+void ReadBombPeak(benchmark::State& state) {
+  const BombFigure& worst = WorstBomb();
+  for (auto _ : state) {
+    if (!worst.ok) {
+      state.SkipWithError("bomb images not made or not read");
+      break;
+    }
+    state.SetIterationTime(worst.peakMb * 1e-9);
+  }
+}
+
+void BombBody(benchmark::State& state) {
+  const BombFigure& worst = WorstBomb();
+  for (auto _ : state) {
+    if (!worst.ok) {
+      state.SkipWithError("bomb images not made or not read");
+      break;
+    }
+    state.SetIterationTime(worst.bodyMb * 1e-9);
+  }
+}
+
+BENCHMARK(ReadBombPeak)->Name("tbsd.read_bomb_peak_mb")->UseManualTime()->Iterations(1)->Unit(benchmark::kNanosecond);
+BENCHMARK(BombBody)->Name("tbsd.read_bomb_peak_mb@body_mb")->UseManualTime()->Iterations(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(ReadChapter)->Name("tbsd.read_chapter")->Unit(benchmark::kMillisecond);
 BENCHMARK(InflateBody)->Name("tbsd.read_chapter@zlib_inflate")->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteChapter)->Name("tbsd.write_chapter")->Unit(benchmark::kMillisecond);

@@ -26,25 +26,34 @@ using base::ValueKind;
 // ---------------------------------------------------------------------------------------------
 // Reporting
 
+// Problems a read tolerates (the value concerned becomes null), logged as warnings: at most
+// kMaxReports lines per read, then one line that counts the rest, so that a hostile image of a
+// million misfits cannot flood the log.
 class Reporter {
  public:
   explicit Reporter(const DeserializeOptions* options) : options_(options) {}
-  void operator()(const std::string& text) const {
-    if (options_ && options_->onError) options_->onError(text);
-  }
-  // A header that is not this format: reported, or logged when nobody listens.
-  void Header(const std::string& text) const {
-    if (options_ && options_->onError) {
-      options_->onError(text);
-    } else {
-      base::LogError("BinarySerializer: unsupported format");
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
+  ~Reporter() {
+    if (count_ > BinarySerializer::kMaxReports) {
+      base::LogWarning("BinarySerializer: " + std::to_string(count_ - BinarySerializer::kMaxReports) +
+                       " more reports of this read left out");
     }
+  }
+  void operator()(const std::string& text) {
+    if (++count_ <= BinarySerializer::kMaxReports) base::LogWarning("BinarySerializer: " + text);
   }
   const DeserializeOptions* Options() const { return options_; }
 
  private:
   const DeserializeOptions* options_;
+  int count_ = 0;
 };
+
+template <class T>
+base::Result<T> Failed(const std::string& text) {
+  return base::Result<T>::Failure(text.rfind("BinarySerializer: ", 0) == 0 ? text : "BinarySerializer: " + text);
+}
 
 std::string ValueTypeName(const Value& v) {
   switch (v.Kind()) {
@@ -94,21 +103,16 @@ void CheckDepth(int depth) {
 // ---------------------------------------------------------------------------------------------
 // Header
 
-std::unique_ptr<TbsdReadStream> BinarySerializer::CreateReadStream(
-    base::ByteSpan bytes, const DeserializeOptions* options) {
-  const Reporter report(options);
+base::Result<std::unique_ptr<TbsdReadStream>> BinarySerializer::CreateReadStream(base::ByteSpan bytes) {
+  using R = std::unique_ptr<TbsdReadStream>;
   if (bytes.size() < sizeof Magic + 4 || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0) {
-    report.Header("unsupported format");
-    return nullptr;
+    return Failed<R>("unsupported format");
   }
   const std::uint8_t version = bytes[4];
-  if (version == 0 || version > Version) {
-    report.Header("unsupported version " + std::to_string(version));
-    return nullptr;
-  }
+  if (version == 0 || version > Version) return Failed<R>("unsupported version " + std::to_string(version));
   if (version == 1) return std::make_unique<TbsdReadStream>(base::Bytes(), bytes.subspan(5));
   // Version 2: compression, body length and CRC-32 (both informational, not checked).
-  if (bytes.size() < 14) throw TbsdError("BinarySerializer: unexpected end of data");
+  if (bytes.size() < 14) return Failed<R>("BinarySerializer: unexpected end of data");
   const std::uint8_t compression = bytes[5];
   const base::ByteSpan rest = bytes.subspan(14);
   if (compression == static_cast<std::uint8_t>(Compression::None)) {
@@ -116,8 +120,7 @@ std::unique_ptr<TbsdReadStream> BinarySerializer::CreateReadStream(
   }
   if (compression != static_cast<std::uint8_t>(Compression::Zlib) &&
       compression != static_cast<std::uint8_t>(Compression::Deflate)) {
-    report("unsupported compression " + std::to_string(compression));
-    return nullptr;
+    return Failed<R>("unsupported compression " + std::to_string(compression));
   }
   // The image ends with its compressed stream; bytes after it (the zero padding of a
   // decrypted download, a longer buffer) are never read.
@@ -126,10 +129,7 @@ std::unique_ptr<TbsdReadStream> BinarySerializer::CreateReadStream(
                                 ? base::DeflateFormat::Zlib
                                 : base::DeflateFormat::Raw,
                             kMaxBodySize, /*ignoreTrailing=*/true);
-  if (!body) {
-    report("unable to decompress data");
-    return nullptr;
-  }
+  if (!body) return Failed<R>("unable to decompress data");
   base::Bytes owned = std::move(*body);
   const base::ByteSpan view(owned.data(), owned.size());
   return std::make_unique<TbsdReadStream>(std::move(owned), view);
@@ -149,18 +149,11 @@ void TbsdReadStream::Charge(std::size_t bytes) {
   }
 }
 
-const std::string& TbsdReadStream::ReadPooledString() {
-  const std::string& s = pool_[ReadPoolIndex()];
-  Charge(s.size());
-  return s;
-}
-
-bool TbsdReadStream::ReadTables(const std::function<void(const std::string&)>& report) {
+void TbsdReadStream::ReadTables() {
   const std::int32_t count = cursor_.ReadInt32();
   if (count < 0) throw TbsdError("BinarySerializer: negative count " + std::to_string(count));
   if (static_cast<std::size_t>(count) > BinarySerializer::kMaxTypes) {
-    report("unimplemented extended types " + std::to_string(count) + " > 127\n");
-    return false;
+    throw TbsdError("BinarySerializer: unimplemented extended types " + std::to_string(count) + " > 127\n");
   }
   // Each entry takes at least its name's length byte and its member count.
   if (static_cast<std::size_t>(count) > cursor_.Left() / 2) {
@@ -173,13 +166,21 @@ bool TbsdReadStream::ReadTables(const std::function<void(const std::string&)>& r
     e.typeName = cursor_.ReadText();
     const std::uint8_t members = cursor_.ReadByte();
     if (members > cursor_.Left()) throw TbsdError("BinarySerializer: unexpected end of data");
+    Charge(StringCost(e.typeName.size()) + HeapCost(members * sizeof(std::string)));
     e.members.reserve(members);
-    for (std::uint8_t m = 0; m < members; ++m) e.members.push_back(cursor_.ReadText());
+    for (std::uint8_t m = 0; m < members; ++m) {
+      e.members.push_back(cursor_.ReadText());
+      Charge(StringCost(e.members.back().size()));
+    }
   }
   const std::int32_t poolSize = cursor_.ReadCount(1);
-  pool_.reserve(std::min<std::size_t>(static_cast<std::size_t>(poolSize), 65536));
-  for (std::int32_t i = 0; i < poolSize; ++i) pool_.push_back(cursor_.ReadText());
-  return true;
+  Charge(HeapCost(static_cast<std::size_t>(poolSize) * sizeof(TbsdText)));
+  pool_.reserve(static_cast<std::size_t>(poolSize));
+  for (std::int32_t i = 0; i < poolSize; ++i) {
+    std::string text = cursor_.ReadText();
+    Charge(HeapCost(16 + sizeof(std::string)) + StringCost(text.size()));
+    pool_.push_back(std::make_shared<const std::string>(std::move(text)));
+  }
 }
 
 std::uint32_t TbsdReadStream::ReadPoolIndex() {
@@ -526,31 +527,66 @@ std::optional<std::string> KeyIdentity(const Value& k) {
   return id;
 }
 
-// Dictionary keys seen so far: duplicates fail to add, as a dictionary's Add would.
+// Whether two keys are the same key: their identities are equal (and both have one).
+bool SameKey(const Value& a, const Value& b) {
+  if (a.Kind() != b.Kind()) return false;
+  if (const std::string* s = a.AsString()) return *s == *b.AsString();
+  if (const std::int32_t* i = a.AsInt32()) return *i == *b.AsInt32();
+  if (const bool* x = a.AsBool()) return *x == *b.AsBool();
+  if (a.IsNull()) return true;
+  if (a.AsFloat()) return KeyIdentity(a) == KeyIdentity(b);
+  return false;  // objects, lists and dictionaries equal only themselves
+}
+
+// Dictionary keys seen so far: a repeated key fails to add, as a dictionary's Add would. Small
+// dictionaries (nearly all of them) compare with the keys kept so far, in the places they keep
+// while the set is used; larger ones switch to a set of identities.
 class KeySet {
  public:
-  bool Add(const Value& k) {
+  bool Contains(const Value& k) const {
+    if (!hashed_) {
+      for (const Value* seen : kept_)
+        if (SameKey(*seen, k)) return true;
+      return false;
+    }
     auto id = KeyIdentity(k);
-    return !id || seen_.insert(std::move(*id)).second;
+    return id && ids_.count(*id) != 0;
+  }
+  // Adds `k`, which stays where it is while the set is used.
+  void Keep(const Value& k) {
+    if (!hashed_ && kept_.size() < kLinear) {
+      kept_.push_back(&k);
+      return;
+    }
+    if (!hashed_) {
+      hashed_ = true;
+      for (const Value* seen : kept_)
+        if (auto id = KeyIdentity(*seen)) ids_.insert(std::move(*id));
+    }
+    if (auto id = KeyIdentity(k)) ids_.insert(std::move(*id));
   }
 
  private:
-  std::unordered_set<std::string> seen_;
+  static constexpr std::size_t kLinear = 16;
+  std::vector<const Value*> kept_;
+  bool hashed_ = false;
+  std::unordered_set<std::string> ids_;
 };
+
+// What the typed reader builds, as the budget counts it (an upper bound of each allocation).
+constexpr std::size_t kControlBlock = 16;                 // a make_shared object's counts
+constexpr std::size_t kFinalSlot = 32;                    // an element in its member's container
+constexpr std::size_t kDictEntry = 2 * sizeof(Value) + 192;  // pair, map entry and index node
 
 class TypedReader {
  public:
-  TypedReader(TbsdReadStream& stream, const Reporter& report)
+  TypedReader(TbsdReadStream& stream, Reporter& report)
       : s_(stream), in_(stream.Cursor()), report_(report), resolved_(stream.Types().size()) {}
 
   Value Read(const TypeDesc* target, int depth) {
     CheckDepth(depth);
     const std::uint8_t tag = in_.ReadByte();
-    s_.Charge(TbsdReadStream::kValueCost);
-    if (tag < s_.Types().size()) {
-      s_.Charge(TbsdReadStream::kObjectCost);
-      return ReadObject(tag, depth);
-    }
+    if (tag < resolved_.size()) return ReadObject(tag, depth);
     switch (static_cast<ValueTag>(tag)) {
       case ValueTag::Int: {
         const std::int32_t i = in_.ReadInt32();
@@ -562,8 +598,17 @@ class TypedReader {
         if (target && target->kind == TypeKind::Int32) return Value(base::FloatToInt32(f));
         return Value(f);
       }
-      case ValueTag::String: return Text(in_.ReadText(), target);
-      case ValueTag::PooledString: return Text(s_.ReadPooledString(), target);
+      case ValueTag::String: {
+        std::string text = in_.ReadText();
+        s_.Charge(TbsdReadStream::StringCost(text.size()));
+        return Text(std::move(text), target);
+      }
+      case ValueTag::PooledString: {
+        const std::string& text = *s_.ReadPooledString();
+        if (target && target->kind == TypeKind::Enum) return Enum(text, *target);
+        s_.Charge(TbsdReadStream::StringCost(text.size()));  // each reference is a copy
+        return Value(text);
+      }
       case ValueTag::List: return ReadList(target, depth);
       case ValueTag::Dictionary: return ReadDictionary(target, depth);
       default: return Value();  // Reserved, Null and tags of types the table does not hold
@@ -574,7 +619,7 @@ class TypedReader {
   void Skip(int depth) {
     CheckDepth(depth);
     const std::uint8_t tag = in_.ReadByte();
-    if (tag < s_.Types().size()) {
+    if (tag < resolved_.size()) {
       for (std::size_t i = 0; i < s_.Types()[tag].members.size(); ++i) Skip(depth + 1);
       return;
     }
@@ -601,6 +646,8 @@ class TypedReader {
   }
 
  private:
+  // A stored type as resolved once for the whole read: its class and, per stored member, the
+  // class's member of that name (null for a member the class no longer has).
   struct Resolved {
     bool looked = false;
     const base::TypeInfo* registered = nullptr;
@@ -609,12 +656,16 @@ class TypedReader {
   };
 
   Value Text(std::string text, const TypeDesc* target) {
-    if (!target || target->kind != TypeKind::Enum) return Value(std::move(text));
-    if (target->enumTable) {
-      if (auto v = target->enumTable->Find(text, true)) return Value(*v);
+    if (target && target->kind == TypeKind::Enum) return Enum(text, *target);
+    return Value(std::move(text));
+  }
+
+  static Value Enum(const std::string& text, const TypeDesc& target) {
+    if (target.enumTable) {
+      if (auto v = target.enumTable->Find(text, true)) return Value(*v);
     }
     if (auto n = base::ParseInt32(text)) return Value(*n);  // a value stored as its number
-    throw TbsdError("BinarySerializer: \"" + text + "\" is not a member of " + target->Name());
+    throw TbsdError("BinarySerializer: \"" + text + "\" is not a member of " + target.Name());
   }
 
   base::ObjectRef Instantiate(Resolved& r, const std::string& name) {
@@ -623,12 +674,17 @@ class TypedReader {
       r.registered = base::TypeRegistry::Global().Find(name);
     }
     if (r.registered) {
+      s_.Charge(TbsdReadStream::HeapCost(kControlBlock + r.registered->InstanceSize()));
       base::ObjectRef ref = r.registered->Create();
       if (!ref) report_("type not found: " + name);  // an abstract class cannot be made
       return ref;
     }
     const DeserializeOptions* o = report_.Options();
-    if (o && o->typeFactory) return o->typeFactory(name);
+    if (o && o->typeFactory) {
+      base::ObjectRef ref = o->typeFactory(name);
+      if (ref) s_.Charge(TbsdReadStream::HeapCost(kControlBlock + ref.type->InstanceSize()));
+      return ref;
+    }
     report_("type not found: " + name);
     return {};
   }
@@ -647,8 +703,7 @@ class TypedReader {
       for (const auto& name : entry.members) r.members.push_back(ref.type->FindMember(name));
     }
     void* object = ref.ptr.get();
-    for (std::size_t i = 0; i < entry.members.size(); ++i) {
-      const base::MemberInfo* m = r.members[i];
+    for (const base::MemberInfo* m : r.members) {
       if (!m) {
         Skip(depth + 1);  // a member the class no longer has
         continue;
@@ -670,9 +725,12 @@ class TypedReader {
       return Value();
     }
     const TypeDesc& element = *target->element;
+    const auto count = static_cast<std::size_t>(n);
+    // The boxed elements and, once the member takes them, their own container.
+    s_.Charge(TbsdReadStream::HeapCost(count * sizeof(Value)) + TbsdReadStream::HeapCost(count * kFinalSlot));
     base::ValueList out;
-    out.reserve(std::min<std::size_t>(static_cast<std::size_t>(n), 4096));  // grows with what is really read
-    for (std::int32_t i = 0; i < n; ++i) {
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
       Value v = Read(&element, depth + 1);
       if (!MakeAssignable(v, element)) {
         report_("Invalid cast: " + ShortName(v) + " to " + ShortName(element) + " in list");
@@ -693,45 +751,62 @@ class TypedReader {
     }
     const TypeDesc& keyType = *target->key;
     const TypeDesc& valueType = *target->element;
+    const auto count = static_cast<std::size_t>(n);
+    s_.Charge(TbsdReadStream::HeapCost(count * kDictEntry));
     base::ValueDict out;
+    out.reserve(count);  // never reallocated: the key set points at the keys kept
     KeySet seen;
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       Value k = Read(&keyType, depth + 1);
       Value v = Read(&valueType, depth + 1);
       const bool keyFits = !k.IsNull() && MakeAssignable(k, keyType);
       const bool valueFits = MakeAssignable(v, valueType);
-      if (!keyFits || !valueFits || !seen.Add(k)) {
+      if (!keyFits || !valueFits || seen.Contains(k)) {
         report_("Invalid cast: " + ShortName(keyFits && !valueFits ? v : k) + " to " +
                 ShortName(keyType) + " in dictionary");
         continue;
       }
       out.emplace_back(std::move(k), std::move(v));
+      seen.Keep(out.back().first);
     }
     return Value(std::move(out));
   }
 
   TbsdReadStream& s_;
   TbsdCursor& in_;
-  const Reporter& report_;
+  Reporter& report_;
   std::vector<Resolved> resolved_;
 };
 
-}  // namespace
-
-Value BinarySerializer::DeserializeValue(base::ByteSpan bytes, const TypeDesc& target,
-                                         const DeserializeOptions* options) {
-  if (bytes.data() == nullptr) return Value();
-  const Reporter report(options);
-  auto stream = CreateReadStream(bytes, options);
-  if (!stream || !stream->ReadTables(report)) return Value();
-  TypedReader reader(*stream, report);
-  return reader.Read(&target, 0);
+// Reads a whole image with `read(stream)`; a malformed body fails the result.
+template <class T, class Read>
+base::Result<T> ReadImage(base::ByteSpan bytes, Read read) {
+  try {
+    auto stream = BinarySerializer::CreateReadStream(bytes);
+    if (!stream) return base::Result<T>::FailureOf(stream);
+    (*stream)->ReadTables();
+    return read(**stream);
+  } catch (const TbsdError& e) {
+    return Failed<T>(e.what());
+  } catch (const std::bad_alloc&) {
+    return Failed<T>("BinarySerializer: out of memory");
+  }
 }
 
-void BinarySerializer::ReportInvalidRoot(const Value& v, const TypeDesc& target,
-                                         const DeserializeOptions* options) {
-  const Reporter report(options);
-  report("Invalid cast: " + ShortName(v) + " to " + ShortName(target));
+}  // namespace
+
+base::Result<Value> BinarySerializer::DeserializeValue(base::ByteSpan bytes, const TypeDesc& target,
+                                                       const DeserializeOptions* options) {
+  if (bytes.data() == nullptr) return Value();
+  Reporter report(options);
+  return ReadImage<Value>(bytes, [&](TbsdReadStream& stream) -> base::Result<Value> {
+    TypedReader reader(stream, report);
+    return reader.Read(&target, 0);
+  });
+}
+
+std::string BinarySerializer::InvalidRoot(const Value& v, const TypeDesc& target) {
+  return "BinarySerializer: Invalid cast: " + ShortName(v) + " to " + ShortName(target);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -741,106 +816,93 @@ namespace {
 
 class UntypedReader {
  public:
-  explicit UntypedReader(TbsdReadStream& stream)
-      : s_(stream), in_(stream.Cursor()), distinct_(stream.Types().size(), kUnknown) {}
+  explicit UntypedReader(TbsdReadStream& stream) : s_(stream), in_(stream.Cursor()) {
+    shapes_.reserve(stream.Types().size());
+    for (const TypeEntry& e : stream.Types()) {
+      shapes_.push_back(TbsdShape::Of(e.typeName, e.members));
+      s_.Charge(TbsdReadStream::HeapCost(kControlBlock + sizeof(TbsdShape)) + 2 * TbsdReadStream::StringCost(e.typeName.size()) +
+                TbsdReadStream::HeapCost((e.members.size() + 1) * sizeof(std::string)) +
+                TbsdReadStream::HeapCost(e.members.size() * sizeof(std::uint16_t)));
+    }
+  }
 
   TbsdValue Read(int depth) {
     CheckDepth(depth);
     const std::uint8_t tag = in_.ReadByte();
-    s_.Charge(TbsdReadStream::kValueCost);
-    if (tag < s_.Types().size()) s_.Charge(TbsdReadStream::kObjectCost);
-    if (tag < s_.Types().size()) {
-      const TypeEntry& entry = s_.Types()[tag];
-      TbsdObject members;
-      members.reserve(entry.members.size() + 1);
-      members.emplace_back("$type", TbsdValue::String(entry.typeName));
-      const bool distinct = HasDistinctMembers(tag);
-      for (const auto& name : entry.members) {
-        TbsdValue v = Read(depth + 1);
-        if (distinct) {
-          members.emplace_back(name, std::move(v));
-        } else {
-          Put(members, name, std::move(v));
-        }
-      }
-      return TbsdValue::Object(std::move(members));
-    }
+    if (tag < shapes_.size()) return ReadObject(tag, depth);
     switch (static_cast<ValueTag>(tag)) {
       case ValueTag::Int: return TbsdValue::Int(in_.ReadInt32());
       case ValueTag::Float: return TbsdValue::Float(in_.ReadFloat());
-      case ValueTag::String: return TbsdValue::String(in_.ReadText());
-      case ValueTag::PooledString: return TbsdValue::String(s_.ReadPooledString());
+      case ValueTag::String: {
+        std::string text = in_.ReadText();
+        s_.Charge(TbsdReadStream::HeapCost(kControlBlock + sizeof(std::string)) + TbsdReadStream::StringCost(text.size()));
+        return TbsdValue::String(std::move(text));
+      }
+      case ValueTag::PooledString: return TbsdValue::String(s_.ReadPooledString());  // shared, not copied
       case ValueTag::List: {
-        const std::int32_t n = in_.ReadCount(1);
+        const auto n = static_cast<std::size_t>(in_.ReadCount(1));
+        s_.Charge(kContainer + TbsdReadStream::HeapCost(n * sizeof(TbsdValue)));
         TbsdList out;
-        out.reserve(std::min<std::size_t>(static_cast<std::size_t>(n), 4096));  // grows with what is really read
-        for (std::int32_t i = 0; i < n; ++i) out.push_back(Read(depth + 1));
+        out.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) out.push_back(Read(depth + 1));
         return TbsdValue::List(std::move(out));
       }
-      case ValueTag::Dictionary: {
-        const std::int32_t n = in_.ReadCount(2);
-        TbsdDict out;
-        std::unordered_map<std::string, std::size_t> index;
-        for (std::int32_t i = 0; i < n; ++i) {
-          TbsdValue k = Read(depth + 1);
-          TbsdValue v = Read(depth + 1);
-          const std::string id = k.KeyIdentity();
-          if (!id.empty()) {
-            auto [it, added] = index.try_emplace(id, out.size());
-            if (!added) {
-              out[it->second].second = std::move(v);  // a later key replaces an earlier one
-              continue;
-            }
-          }
-          out.emplace_back(std::move(k), std::move(v));
-        }
-        return TbsdValue::Dictionary(std::move(out));
-      }
+      case ValueTag::Dictionary: return ReadDictionary(depth);
       default: return TbsdValue();
     }
   }
 
  private:
-  static constexpr std::uint8_t kUnknown = 2;
+  static constexpr std::size_t kContainer = TbsdReadStream::HeapCost(kControlBlock + sizeof(TbsdList));
 
-  // Whether a type entry names each member once (then members are appended without a search;
-  // a repeated name keeps one key, the later value).
-  bool HasDistinctMembers(std::uint8_t tag) {
-    std::uint8_t& known = distinct_[tag];
-    if (known == kUnknown) {
-      const auto& names = s_.Types()[tag].members;
-      std::unordered_set<std::string_view> seen = {"$type"};
-      bool distinct = true;
-      for (const auto& n : names) distinct = distinct && seen.insert(n).second;
-      known = distinct ? 1 : 0;
-    }
-    return known == 1;
+  TbsdValue ReadObject(std::uint8_t tag, int depth) {
+    const std::shared_ptr<const TbsdShape>& shape = shapes_[tag];
+    s_.Charge(TbsdReadStream::HeapCost(kControlBlock + sizeof(TbsdObject)) +
+              TbsdReadStream::HeapCost(shape->keys.size() * sizeof(TbsdValue)));
+    std::vector<TbsdValue> values(shape->keys.size());
+    values[0] = TbsdValue::String(shape->typeName);
+    for (const std::uint16_t slot : shape->slotOf) values[slot] = Read(depth + 1);
+    return TbsdValue::Object(TbsdObject(shape, std::move(values)));
   }
 
-  static void Put(TbsdObject& members, const std::string& name, TbsdValue v) {
-    for (auto& [k, e] : members) {
-      if (k == name) {
-        e = std::move(v);
-        return;
+  TbsdValue ReadDictionary(int depth) {
+    const auto n = static_cast<std::size_t>(in_.ReadCount(2));
+    // The entries, and the index of scalar keys that finds a repeated one.
+    constexpr std::size_t kIndexEntry = TbsdReadStream::HeapCost(sizeof(std::string) + 2 * sizeof(std::size_t) + 16) + 8;
+    s_.Charge(kContainer + TbsdReadStream::HeapCost(n * sizeof(TbsdDict::value_type)) + n * kIndexEntry);
+    TbsdDict out;
+    out.reserve(n);
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < n; ++i) {
+      TbsdValue k = Read(depth + 1);
+      TbsdValue v = Read(depth + 1);
+      std::string id = k.KeyIdentity();
+      if (!id.empty()) {
+        s_.Charge(TbsdReadStream::StringCost(id.size()));
+        auto [it, added] = index.try_emplace(std::move(id), out.size());
+        if (!added) {
+          out[it->second].second = std::move(v);  // a later key replaces an earlier one
+          continue;
+        }
       }
+      out.emplace_back(std::move(k), std::move(v));
     }
-    members.emplace_back(name, std::move(v));
+    return TbsdValue::Dictionary(std::move(out));
   }
 
   TbsdReadStream& s_;
   TbsdCursor& in_;
-  std::vector<std::uint8_t> distinct_;
+  std::vector<std::shared_ptr<const TbsdShape>> shapes_;
 };
 
 }  // namespace
 
-TbsdValue BinarySerializer::Deserialize(base::ByteSpan bytes, const DeserializeOptions* options) {
+base::Result<TbsdValue> BinarySerializer::Deserialize(base::ByteSpan bytes, const DeserializeOptions*) {
   if (bytes.data() == nullptr) return TbsdValue();
-  const Reporter report(options);
-  auto stream = CreateReadStream(bytes, options);
-  if (!stream || !stream->ReadTables(report)) return TbsdValue();
-  UntypedReader reader(*stream);
-  return reader.Read(0);
+  return ReadImage<TbsdValue>(bytes, [](TbsdReadStream& stream) -> base::Result<TbsdValue> {
+    UntypedReader reader(stream);
+    return reader.Read(0);
+  });
 }
 
 }  // namespace Corvanta::Player

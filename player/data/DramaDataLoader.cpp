@@ -13,21 +13,14 @@ base::ObjectRef New() {
   return {std::make_shared<T>(), &base::TypeOf<T>()};
 }
 
-// Reads `bytes` as T with `factory`, every report dropped; null on any failure.
+// Reads `bytes` as T with `factory`; null on any failure (the reader has logged why).
 template <class T>
-std::shared_ptr<T> Read(base::ByteSpan bytes, DramaDataLoader::TypeFactory factory,
-                        const char* what) {
+std::shared_ptr<T> Read(base::ByteSpan bytes, DramaDataLoader::TypeFactory factory) {
   if (bytes.data() == nullptr) return nullptr;
   DramaDataLoader::RegisterTypes();
   DeserializeOptions options;
   options.typeFactory = std::move(factory);
-  options.onError = [](const std::string&) {};
-  try {
-    return BinarySerializer::Deserialize<std::shared_ptr<T>>(bytes, &options);
-  } catch (const TbsdError& e) {
-    base::LogWarning(std::string("DramaDataLoader: damaged ") + what + " image: " + e.what());
-    return nullptr;
-  }
+  return BinarySerializer::Deserialize<std::shared_ptr<T>>(bytes, &options).ValueOr(nullptr);
 }
 
 template <class T>
@@ -65,11 +58,11 @@ base::ObjectRef DramaDataLoader::Scene2DTypeFactory(const std::string& typeName)
 }
 
 std::shared_ptr<Chapter> DramaDataLoader::LoadChapter(base::ByteSpan bytes) {
-  return Read<Chapter>(bytes, &ChapterTypeFactory, "chapter");
+  return Read<Chapter>(bytes, &ChapterTypeFactory);
 }
 
 std::shared_ptr<Scene2DData> DramaDataLoader::LoadScene2DData(base::ByteSpan bytes) {
-  return Read<Scene2DData>(bytes, &Scene2DTypeFactory, "scene data");
+  return Read<Scene2DData>(bytes, &Scene2DTypeFactory);
 }
 
 void DramaDataLoader::LoadChapter(const std::string& path,

@@ -32,7 +32,7 @@ class DramaDataLoader {
                               std::function<void(std::shared_ptr<Scene2DData>)> callback);
 
   // Reads the image at `path` as T (a shared pointer to a registered class, or an optional
-  // list or dictionary) with the given type factory; errors are not reported, only logged.
+  // list or dictionary) with the given type factory; a failed read is logged and gives null.
   template <class T>
   static void ReadBin(const std::string& path, std::function<void(T)> callback,
                       TypeFactory typeFactory = {}) {
@@ -45,11 +45,7 @@ class DramaDataLoader {
                     if (!buffer.IsNull()) {
                       DeserializeOptions options;
                       options.typeFactory = typeFactory;
-                      try {
-                        result = BinarySerializer::Deserialize<T>(Span(buffer), &options);
-                      } catch (const TbsdError& e) {
-                        base::LogWarning("DramaDataLoader: " + path + ": " + e.what());
-                      }
+                      result = BinarySerializer::Deserialize<T>(Span(buffer), &options).ValueOr(T{});
                     }
                     buffer.dispose();
                     if (!result) base::LogWarning("DramaDataLoader: cannot read " + path);

@@ -11,12 +11,30 @@ std::string TbsdValue::TypeName() const {
   return t && t->AsString() ? *t->AsString() : std::string();
 }
 
-const TbsdValue* TbsdValue::Member(const std::string& name) const {
+const TbsdValue* TbsdValue::Member(std::string_view name) const {
   const TbsdObject* o = AsObject();
-  if (!o) return nullptr;
-  for (const auto& [k, v] : *o)
-    if (k == name) return &v;
+  return o ? o->Find(name) : nullptr;
+}
+
+const TbsdValue* TbsdObject::Find(std::string_view name) const {
+  for (std::size_t i = 0; i < values_.size(); ++i)
+    if (shape_->keys[i] == name) return &values_[i];
   return nullptr;
+}
+
+std::shared_ptr<const TbsdShape> TbsdShape::Of(const std::string& typeName, const std::vector<std::string>& members) {
+  auto shape = std::make_shared<TbsdShape>();
+  shape->typeName = std::make_shared<const std::string>(typeName);
+  shape->keys.reserve(members.size() + 1);
+  shape->keys.emplace_back("$type");
+  shape->slotOf.reserve(members.size());
+  for (const std::string& name : members) {
+    std::size_t slot = 0;
+    while (slot < shape->keys.size() && shape->keys[slot] != name) ++slot;
+    if (slot == shape->keys.size()) shape->keys.push_back(name);
+    shape->slotOf.push_back(static_cast<std::uint16_t>(slot));
+  }
+  return shape;
 }
 
 std::string TbsdValue::KeyIdentity() const {

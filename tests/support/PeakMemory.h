@@ -2,6 +2,8 @@
 // The peak resident memory of this process over a stretch of a test, for tests that bound
 // what a reader of hostile data may take. Linux: the high-water mark is reset through
 // /proc/self/clear_refs and read back from /proc/self/status.
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 
@@ -9,8 +11,10 @@ namespace Corvanta::Tests {
 
 class PeakMemory {
  public:
-  // Starts a measurement at the present resident size.
+  // Starts a measurement at the present resident size, after the allocator has given back what
+  // it keeps free (otherwise memory freed earlier could be reused unseen).
   PeakMemory() {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark := resident size now
     start_ = Field("VmHWM:");
   }

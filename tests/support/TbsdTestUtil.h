@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
+#include "base/Log.h"
 #include "player/data/TbsdCursor.h"
 #include "player/data/BinarySerializer.h"
 
@@ -34,17 +35,32 @@ inline base::Bytes BodyOf(const base::Bytes& image) {
   return base::Bytes(image.begin() + 14, image.end());
 }
 
-// Options whose reports land in `reports`.
+// What the reader logs while alive: `texts` are its lines (tolerated problems and the failure
+// of a whole read alike) without the "BinarySerializer: " prefix, in order. `options` are the
+// read options to pass (a type factory may be set on them).
 struct Reports {
-  std::vector<std::string> texts;
+  base::LogCapture log;
   Player::DeserializeOptions options;
-  Reports() {
-    options.onError = [this](const std::string& t) { texts.push_back(t); };
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& line : log.Lines()) {
+      if (line.text.rfind("BinarySerializer: ", 0) == 0) out.push_back(line.text.substr(18));
+    }
+    return out;
   }
-  Reports(const Reports&) = delete;
-  Reports& operator=(const Reports&) = delete;
   const Player::DeserializeOptions* Opt() const { return &options; }
 };
+
+// The value of a typed read, or T's null when it failed.
+template <class T>
+T ReadAs(base::ByteSpan bytes, const Player::DeserializeOptions* options = nullptr) {
+  return Player::BinarySerializer::Deserialize<T>(bytes, options).ValueOr(T{});
+}
+
+// The untyped reading, or null when it failed.
+inline Player::TbsdValue ReadUntyped(base::ByteSpan bytes, const Player::DeserializeOptions* = nullptr) {
+  return Player::BinarySerializer::Deserialize(bytes).ValueOr(Player::TbsdValue());
+}
 
 // A body of hand-made bytes: a type table, a pool and then the root value.
 class BodyBuilder {

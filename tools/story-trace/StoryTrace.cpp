@@ -424,12 +424,9 @@ std::shared_ptr<DramaData> LoadDrama() {
   if (!bytes) return nullptr;
   DeserializeOptions options;
   options.typeFactory = DramaDataLoader::ChapterTypeFactory;  // knows the legacy drama names
-  try {
-    return BinarySerializer::Deserialize<std::shared_ptr<DramaData>>(base::ByteSpan(*bytes), &options);
-  } catch (const std::exception& e) {
-    std::cerr << "story-trace: " << kDramaFile << " is damaged: " << e.what() << "\n";
-    return nullptr;
-  }
+  auto drama = BinarySerializer::Deserialize<std::shared_ptr<DramaData>>(base::ByteSpan(*bytes), &options);
+  if (!drama) std::cerr << "story-trace: " << kDramaFile << " is damaged: " << drama.error() << "\n";
+  return std::move(drama).ValueOr(nullptr);
 }
 
 // The chapter entry with that id: in the given episode, or in any episode when none is given.

@@ -9,6 +9,7 @@
 // a regular file: a folder, a named pipe), 1 on wrong usage.
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -108,11 +109,16 @@ void Emit(std::string& out, const TbsdValue& v, int indent) {
       });
       return;
     case TbsdValue::Kind::Dictionary: {
-      Corvanta::Player::TbsdList pairs;
-      for (const auto& [k, e] : *v.AsDictionary()) pairs.push_back(TbsdValue::List({k, e}));
-      Corvanta::Player::TbsdObject wrapper;
-      wrapper.emplace_back("$dict", TbsdValue::List(std::move(pairs)));
-      Emit(out, TbsdValue::Object(std::move(wrapper)), indent);
+      // {"$dict": [[key, value], ...]}
+      const std::array<int, 1> one = {0};
+      EmitBlock(out, '{', '}', one, indent, [&](int) {
+        AppendString(out, "$dict");
+        out += ": ";
+        EmitBlock(out, '[', ']', *v.AsDictionary(), indent + 1, [&](const auto& entry) {
+          const std::array<const TbsdValue*, 2> pair = {&entry.first, &entry.second};
+          EmitBlock(out, '[', ']', pair, indent + 2, [&](const TbsdValue* e) { Emit(out, *e, indent + 3); });
+        });
+      });
       return;
     }
   }
@@ -171,27 +177,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   const base::Bytes& data = *read;
-  std::string error;
-  Corvanta::Player::DeserializeOptions options;
-  options.onError = [&](const std::string& text) {
-    if (error.empty()) error = text;
-  };
-  TbsdValue root;
-  try {
-    // A non-null span even for an empty file: empty is a damaged image, not a null one.
-    static const std::uint8_t kEmpty = 0;
-    root = Corvanta::Player::BinarySerializer::Deserialize(
-        data.empty() ? base::ByteSpan(&kEmpty, 0) : base::ByteSpan(data), &options);
-  } catch (const Corvanta::Player::TbsdError& e) {
-    error = e.what();
-  }
-  if (!error.empty()) {
+  // The reader logs its failure itself; the tool says it once, in its own words.
+  base::SetLogSink([](base::LogLevel, const std::string&) {});
+  // A non-null span even for an empty file: empty is a damaged image, not a null one.
+  static const std::uint8_t kEmpty = 0;
+  const auto root = Corvanta::Player::BinarySerializer::Deserialize(
+      data.empty() ? base::ByteSpan(&kEmpty, 0) : base::ByteSpan(data));
+  if (!root) {
+    std::string error = root.error();
+    if (error.rfind("BinarySerializer: ", 0) == 0) error.erase(0, 18);
     while (!error.empty() && error.back() == '\n') error.pop_back();
     std::cerr << "tbsd-dump: " << error << "\n";
     return 2;
   }
   std::string out;
-  Emit(out, root, 0);
+  Emit(out, *root, 0);
   out += '\n';
   std::cout << out;
   return 0;

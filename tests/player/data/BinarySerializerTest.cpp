@@ -151,9 +151,9 @@ TEST_F(TbsdTest, Tbsd_Write_NullImage) {
   EXPECT_EQ(base::Bytes(image.begin(), image.begin() + 6),
             (base::Bytes{'T', 'B', 'S', 'D', 2, 0}));
   Reports r;
-  EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<Sample>>(image, r.Opt()), nullptr);
-  EXPECT_TRUE(BinarySerializer::Deserialize(image, r.Opt()).IsNull());
-  EXPECT_TRUE(r.texts.empty());
+  EXPECT_EQ(ReadAs<std::shared_ptr<Sample>>(image, r.Opt()), nullptr);
+  EXPECT_TRUE(ReadUntyped(image, r.Opt()).IsNull());
+  EXPECT_TRUE(r.Texts().empty());
   // Default options compress with zlib.
   const auto zlib = BinarySerializer::Serialize(nullptr);
   ASSERT_TRUE(zlib);
@@ -196,7 +196,7 @@ TEST_P(TbsdPoolWidth, Tbsd_Write_PoolIndexWidth) {
   base::Bytes expected(static_cast<std::size_t>(width) + 1, 0);
   expected[0] = 0xFB;
   EXPECT_EQ(tail, expected);
-  EXPECT_EQ(BinarySerializer::Deserialize<base::NullableList<std::string>>(image), twice);
+  EXPECT_EQ(ReadAs<base::NullableList<std::string>>(image), twice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TbsdPoolWidth,
@@ -212,7 +212,7 @@ TEST_F(TbsdTest, Tbsd_Write_ClassLimit) {
   const std::vector<std::shared_ptr<Animal>> first127(all.begin(), all.begin() + 127);
   const auto ok = BinarySerializer::Serialize(first127);
   ASSERT_TRUE(ok);
-  const TbsdValue back = BinarySerializer::Deserialize(*ok);
+  const TbsdValue back = ReadUntyped(*ok);
   ASSERT_TRUE(back.AsList());
   EXPECT_EQ(back.AsList()->back().TypeName(), "Corvanta.Tests.N126");
   EXPECT_FALSE(BinarySerializer::Serialize(all).has_value());
@@ -282,10 +282,10 @@ TEST_F(TbsdTest, Tbsd_RoundTrip_EveryCompressionAndEnumForm) {
       EXPECT_EQ(text.find("Sleepy") != std::string::npos, names);
 
       Reports r;
-      const auto back = BinarySerializer::Deserialize<std::shared_ptr<Sample>>(*image, r.Opt());
+      const auto back = ReadAs<std::shared_ptr<Sample>>(*image, r.Opt());
       ASSERT_TRUE(back);
       ExpectSameSample(*original, *back);
-      EXPECT_TRUE(r.texts.empty());
+      EXPECT_TRUE(r.Texts().empty());
     }
   }
 }
@@ -299,7 +299,7 @@ TEST_F(TbsdTest, Tbsd_RoundTrip_EachElementKeepsItsClass) {
   dog->name = "Rex";
   dog->bark = "woof";
   zoo->animals = std::vector<std::shared_ptr<Animal>>{cat, nullptr, dog};
-  const auto back = BinarySerializer::Deserialize<std::shared_ptr<Zoo>>(Write(zoo));
+  const auto back = ReadAs<std::shared_ptr<Zoo>>(Write(zoo));
   ASSERT_TRUE(back && back->animals && back->animals->size() == 3);
   auto c = std::dynamic_pointer_cast<Cat>((*back->animals)[0]);
   auto d = std::dynamic_pointer_cast<Dog>((*back->animals)[2]);
@@ -315,7 +315,7 @@ TEST_F(TbsdTest, Tbsd_RoundTrip_EnumValueWithoutName) {
   s->mood = static_cast<Mood>(7);
   SerializeOptions o;
   o.enumsAsStrings = true;
-  const auto back = BinarySerializer::Deserialize<std::shared_ptr<Sample>>(
+  const auto back = ReadAs<std::shared_ptr<Sample>>(
       *BinarySerializer::Serialize(s, &o));
   ASSERT_TRUE(back);
   EXPECT_EQ(static_cast<int>(back->mood), 7);
@@ -405,11 +405,11 @@ TEST_F(TbsdTest, Tbsd_Read_MemberConversions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reports r;
-    const auto s = BinarySerializer::Deserialize<std::shared_ptr<Sample>>(c.image, r.Opt());
+    const auto s = ReadAs<std::shared_ptr<Sample>>(c.image, r.Opt());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->name, "kept");
     c.check(*s);
-    EXPECT_EQ(r.texts, c.reports);
+    EXPECT_EQ(r.Texts(), c.reports);
   }
 }
 
@@ -423,25 +423,25 @@ TEST_F(TbsdTest, Tbsd_Read_ObjectReports) {
         .Byte(1)
         .Int(2);
     Reports r;
-    const auto s = BinarySerializer::Deserialize<std::shared_ptr<Sample>>(b.Image(), r.Opt());
+    const auto s = ReadAs<std::shared_ptr<Sample>>(b.Image(), r.Opt());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->child, nullptr);
-    EXPECT_EQ(r.texts, std::vector<std::string>{
+    EXPECT_EQ(r.Texts(), std::vector<std::string>{
                            "Invalid cast: Cat to Sample in child"});
   }
   {
     BodyBuilder b;
     b.Types({{"Corvanta.Tests.Zoo", {"shape"}}, {"Corvanta.Tests.Shape", {}}}).Pool({}).Byte(0).Byte(1);
     Reports r;
-    const auto z = BinarySerializer::Deserialize<std::shared_ptr<Zoo>>(b.Image(), r.Opt());
+    const auto z = ReadAs<std::shared_ptr<Zoo>>(b.Image(), r.Opt());
     ASSERT_TRUE(z);
-    EXPECT_EQ(r.texts, std::vector<std::string>{"type not found: Corvanta.Tests.Shape"});
+    EXPECT_EQ(r.Texts(), std::vector<std::string>{"type not found: Corvanta.Tests.Shape"});
   }
   {  // Root of another class.
     Reports r;
-    EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<Zoo>>(Write(FullSample()), r.Opt()),
+    EXPECT_EQ(ReadAs<std::shared_ptr<Zoo>>(Write(FullSample()), r.Opt()),
               nullptr);
-    EXPECT_EQ(r.texts,
+    EXPECT_EQ(r.Texts(),
               std::vector<std::string>{"Invalid cast: Sample to Zoo"});
   }
   {  // Unknown class: the factory decides; an empty answer leaves null without a report.
@@ -454,10 +454,10 @@ TEST_F(TbsdTest, Tbsd_Read_ObjectReports) {
         .Byte(1).Text("Kit").Int(5);
     const base::Bytes image = b.Image();
     Reports none;
-    auto z = BinarySerializer::Deserialize<std::shared_ptr<Zoo>>(image, none.Opt());
+    auto z = ReadAs<std::shared_ptr<Zoo>>(image, none.Opt());
     ASSERT_TRUE(z && z->animals);
     EXPECT_EQ(*z->animals, (std::vector<std::shared_ptr<Animal>>{nullptr, nullptr}));
-    EXPECT_EQ(none.texts, (std::vector<std::string>{"type not found: Old.Cat", "type not found: Old.Cat"}));
+    EXPECT_EQ(none.Texts(), (std::vector<std::string>{"type not found: Old.Cat", "type not found: Old.Cat"}));
 
     Reports r;
     int calls = 0;
@@ -466,14 +466,14 @@ TEST_F(TbsdTest, Tbsd_Read_ObjectReports) {
       if (calls++ == 0) return {};
       return {std::make_shared<Cat>(), &base::TypeOf<Cat>()};
     };
-    z = BinarySerializer::Deserialize<std::shared_ptr<Zoo>>(image, r.Opt());
+    z = ReadAs<std::shared_ptr<Zoo>>(image, r.Opt());
     ASSERT_TRUE(z && z->animals && z->animals->size() == 2);
     EXPECT_EQ((*z->animals)[0], nullptr);
     auto cat = std::dynamic_pointer_cast<Cat>((*z->animals)[1]);
     ASSERT_TRUE(cat);
     EXPECT_EQ(cat->name, "Kit");
     EXPECT_EQ(cat->lives, 5);
-    EXPECT_TRUE(r.texts.empty());
+    EXPECT_TRUE(r.Texts().empty());
   }
 }
 
@@ -492,25 +492,45 @@ TEST_F(TbsdTest, Tbsd_Read_HeaderReportsAndLog) {
                {&version, "unsupported version 0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
-    Reports r;
-    EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<Sample>>(*c.image, r.Opt()), nullptr);
-    EXPECT_EQ(r.texts, std::vector<std::string>{c.report});
+    // One result, one logged line, nothing thrown: the caller checks the result and is done.
     base::LogCapture log;
-    EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<Sample>>(*c.image), nullptr);
-    EXPECT_EQ(log.Count(base::LogLevel::Error, "unsupported format"), 1);
+    const auto read = BinarySerializer::Deserialize<std::shared_ptr<Sample>>(*c.image);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), std::string("BinarySerializer: ") + c.report);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, base::LogLevel::Warning);
+    EXPECT_EQ(log.Lines()[0].text, read.error());
   }
-  // Null bytes: null, nothing reported or logged.
-  base::LogCapture log;
-  Reports r;
-  EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<Sample>>(base::ByteSpan(), r.Opt()), nullptr);
-  EXPECT_TRUE(r.texts.empty());
-  EXPECT_TRUE(log.Lines().empty());
+  {  // Null bytes: null, nothing reported or logged.
+    base::LogCapture log;
+    const auto read = BinarySerializer::Deserialize<std::shared_ptr<Sample>>(base::ByteSpan());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(*read, nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+  }
   // A damaged compressed body.
   base::Bytes broken = *BinarySerializer::Serialize(FullSample());
   broken[20] ^= 0xFF;
   broken.resize(broken.size() - 2);
-  EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<Sample>>(broken, r.Opt()), nullptr);
-  EXPECT_EQ(r.texts, std::vector<std::string>{"unable to decompress data"});
+  Reports r;
+  EXPECT_EQ(ReadAs<std::shared_ptr<Sample>>(broken, r.Opt()), nullptr);
+  EXPECT_EQ(r.Texts(), std::vector<std::string>{"unable to decompress data"});
+}
+
+// Tolerated problems are logged one line each up to a limit, then counted in one more line, so
+// that an image of a million misfits cannot flood the log; the read still gives its value.
+TEST_F(TbsdTest, Tbsd_Read_ReportsAreCappedPerRead) {
+  BodyBuilder b;
+  b.Types({}).Pool({}).List(100);
+  for (int i = 0; i < 100; ++i) b.Int(i);
+  Reports r;
+  const auto read = BinarySerializer::Deserialize<base::NullableList<std::string>>(b.Image());
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ((*read)->size(), 100u);
+  const auto texts = r.Texts();
+  ASSERT_EQ(texts.size(), static_cast<std::size_t>(BinarySerializer::kMaxReports) + 1);
+  EXPECT_EQ(texts[0], "Invalid cast: Int32 to String in list");
+  EXPECT_EQ(texts.back(), std::to_string(100 - BinarySerializer::kMaxReports) + " more reports of this read left out");
 }
 
 // An image ends with its body: bytes after it (a decrypted file's zero padding, a longer
@@ -525,10 +545,10 @@ TEST_F(TbsdTest, Tbsd_Read_BytesAfterTheImageAreNeverRead) {
       base::Bytes image = *BinarySerializer::Serialize(original, &o);
       image.insert(image.end(), tail.begin(), tail.end());
       Reports r;
-      const auto back = BinarySerializer::Deserialize<std::shared_ptr<Sample>>(image, r.Opt());
+      const auto back = ReadAs<std::shared_ptr<Sample>>(image, r.Opt());
       ASSERT_TRUE(back);
       ExpectSameSample(*original, *back);
-      EXPECT_TRUE(r.texts.empty());
+      EXPECT_TRUE(r.Texts().empty());
     }
   }
 }
@@ -544,43 +564,66 @@ base::Bytes Nested(int depth) {
   return b.Image();
 }
 
+// Each row names the failure it expects, so that a row cannot pass because an earlier field
+// already failed; the typed and the untyped reading fail alike, with that one logged line.
 TEST_F(TbsdTest, Tbsd_Read_MalformedBodies) {
   struct Case {
     const char* what;
     base::Bytes image;
+    const char* failure;     // fragment of the failure's message
     bool untypedToo = true;  // whether the untyped reading fails as well
   };
   const std::vector<Case> cases = {
-      {"ends inside the type table", BodyBuilder().Raw32(1).Image()},
-      {"negative type count", BodyBuilder().Raw32(-1).Image()},
-      {"pool count beyond the bytes", BodyBuilder().Types({}).Raw32(1000000).Image()},
-      {"negative list count", BodyBuilder().Types({}).Pool({}).List(-5).Image()},
-      {"list count beyond the bytes", BodyBuilder().Types({}).Pool({}).List(0x7FFFFFFF).Image()},
-      {"dictionary count beyond the bytes", BodyBuilder().Types({}).Pool({}).Dict(3).Null().Null().Image()},
-      {"ends inside an int", BodyBuilder().Types({}).Pool({}).Byte(248).Byte(1).Image()},
-      {"text longer than the body", BodyBuilder().Types({}).Pool({}).Byte(250).Byte(9).Byte('a').Image()},
+      {"ends inside the type table", BodyBuilder().Raw32(1).Image(), "unexpected end of data"},
+      {"negative type count", BodyBuilder().Raw32(-1).Image(), "negative count -1"},
+      {"pool count beyond the bytes", BodyBuilder().Types({}).Raw32(1000000).Image(), "unexpected end of data"},
+      {"negative list count", BodyBuilder().Types({}).Pool({}).List(-5).Image(), "negative count -5"},
+      {"list count beyond the bytes", BodyBuilder().Types({}).Pool({}).List(0x7FFFFFFF).Image(), "unexpected end of data"},
+      {"dictionary count beyond the bytes", BodyBuilder().Types({}).Pool({}).Dict(3).Null().Null().Image(),
+       "unexpected end of data"},
+      {"ends inside an int", BodyBuilder().Types({}).Pool({}).Byte(248).Byte(1).Image(), "unexpected end of data"},
+      {"text longer than the body", BodyBuilder().Types({}).Pool({}).Byte(250).Byte(9).Byte('a').Image(),
+       "unexpected end of data"},
       {"7-bit length of six bytes",
-       BodyBuilder().Types({}).Pool({}).Byte(250).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0x7F).Image()},
-      {"pool index outside the pool", BodyBuilder().Types({}).Pool({"a"}).Byte(251).Byte(1).Image()},
-      {"enum name that names no member", OneMember("mood", [](auto& b) { b.Text("Furious"); }), false},
-      {"object members missing", BodyBuilder().Types({{"Corvanta.Tests.Sample", {"name", "count"}}}).Pool({}).Byte(0).Null().Image()},
-      {"nesting beyond the limit", Nested(BinarySerializer::kMaxDepth + 1)},
-      {"version 2 header cut short", base::Bytes{'T', 'B', 'S', 'D', 2, 0, 0, 0, 0, 0}},
+       BodyBuilder().Types({}).Pool({}).Byte(250).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0x7F).Image(),
+       "bad 7-bit length"},
+      {"pool index outside the pool", BodyBuilder().Types({}).Pool({"a"}).Byte(251).Byte(1).Image(),
+       "pool index 1 outside a pool of 1"},
+      {"enum name that names no member", OneMember("mood", [](auto& b) { b.Text("Furious"); }),
+       "\"Furious\" is not a member of Corvanta.Tests.Mood", false},
+      {"object members missing",
+       BodyBuilder().Types({{"Corvanta.Tests.Sample", {"name", "count"}}}).Pool({}).Byte(0).Null().Image(),
+       "unexpected end of data"},
+      {"nesting beyond the limit", Nested(BinarySerializer::kMaxDepth + 1), "nesting deeper than 1000"},
+      {"version 2 header cut short", base::Bytes{'T', 'B', 'S', 'D', 2, 0, 0, 0, 0, 0}, "unexpected end of data"},
+      {"more than 127 types", BodyBuilder().Raw32(128).Image(), "unimplemented extended types 128 > 127"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_THROW(BinarySerializer::Deserialize<std::shared_ptr<Sample>>(c.image), TbsdError);
+    {
+      Reports r;
+      const auto typed = BinarySerializer::Deserialize<std::shared_ptr<Sample>>(c.image);
+      ASSERT_FALSE(typed.ok());
+      EXPECT_NE(typed.error().find(c.failure), std::string::npos) << typed.error();
+      ASSERT_FALSE(r.Texts().empty());  // the failure is logged last (a misfit may come first)
+      EXPECT_EQ(r.Texts().back(), typed.error().substr(18));
+    }
     if (c.untypedToo) {
-      EXPECT_THROW(BinarySerializer::Deserialize(c.image), TbsdError);
+      Reports r;
+      const auto untyped = BinarySerializer::Deserialize(c.image);
+      ASSERT_FALSE(untyped.ok());
+      EXPECT_NE(untyped.error().find(c.failure), std::string::npos) << untyped.error();
+      EXPECT_EQ(r.Texts().size(), 1u);
     }
   }
   // Just inside the limit reads.
-  EXPECT_NO_THROW(BinarySerializer::Deserialize(Nested(BinarySerializer::kMaxDepth)));
+  EXPECT_TRUE(BinarySerializer::Deserialize(Nested(BinarySerializer::kMaxDepth)).ok());
 }
 
 // A small image cannot make the reader build far more than its size: here a 1 MiB pooled
 // string referenced 200,000 times (200 GB if every reference were copied) fails once the read
-// budget is spent, while an image that repeats it a few times still reads.
+// budget is spent, while an image that repeats it a few times still reads. The untyped reading
+// shares the pooled string, so it reads the hostile image too, at the cost of its references.
 TEST_F(TbsdTest, Tbsd_Read_ExpansionBeyondTheBudgetFails) {
   const std::string big(1 << 20, 'x');
   auto image = [&](int references) {
@@ -590,11 +633,17 @@ TEST_F(TbsdTest, Tbsd_Read_ExpansionBeyondTheBudgetFails) {
     return b.Image();
   };
   const base::Bytes hostile = image(200000);
-  EXPECT_THROW(BinarySerializer::Deserialize(hostile), TbsdError);
-  EXPECT_THROW(BinarySerializer::Deserialize<base::NullableList<base::NullableString>>(hostile), TbsdError);
+  Reports r;
+  const auto typed = BinarySerializer::Deserialize<base::NullableList<base::NullableString>>(hostile);
+  ASSERT_FALSE(typed.ok());
+  EXPECT_NE(typed.error().find("beyond its read budget"), std::string::npos) << typed.error();
+  const auto untyped = BinarySerializer::Deserialize(hostile);
+  ASSERT_TRUE(untyped.ok()) << untyped.error();
+  ASSERT_EQ(untyped->AsList()->size(), 200000u);
+  EXPECT_EQ((*untyped->AsList())[199999].AsString(), (*untyped->AsList())[0].AsString());  // one string
 
   const base::Bytes fine = image(8);
-  auto list = BinarySerializer::Deserialize<base::NullableList<base::NullableString>>(fine);
+  auto list = ReadAs<base::NullableList<base::NullableString>>(fine);
   ASSERT_TRUE(list);
   ASSERT_EQ(list->size(), 8u);
   EXPECT_EQ((*list)[7], big);
@@ -606,7 +655,7 @@ TEST_F(TbsdTest, Tbsd_Read_ExpansionBeyondTheBudgetFails) {
 TEST_F(TbsdTest, Tbsd_Read_Untyped) {
   auto s = FullSample();
   s->vars = base::OrderedMap<std::string, std::string>{{"k", "v"}};
-  const TbsdValue v = BinarySerializer::Deserialize(Write(s));
+  const TbsdValue v = ReadUntyped(Write(s));
   const Player::TbsdObject* o = v.AsObject();
   ASSERT_TRUE(o);
   std::vector<std::string> keys;
@@ -628,7 +677,7 @@ TEST_F(TbsdTest, Tbsd_Read_Untyped) {
   // In the untyped form a later key replaces an earlier one in its place.
   const base::Bytes dup =
       BodyBuilder().Types({}).Pool({}).Dict(3).Int(1).Text("a").Float(1).Text("b").Int(1).Text("c").Image();
-  const TbsdValue d = BinarySerializer::Deserialize(dup);
+  const TbsdValue d = ReadUntyped(dup);
   ASSERT_TRUE(d.AsDictionary());
   ASSERT_EQ(d.AsDictionary()->size(), 2u);
   EXPECT_EQ(*(*d.AsDictionary())[0].second.AsString(), "c");
@@ -643,13 +692,13 @@ TEST_F(TbsdTest, Tbsd_Read_Untyped) {
                                    .Byte(0).Int(1).Int(2).Int(3)
                                    .Byte(1).Text("forged").Int(4)
                                    .Image();
-  const TbsdValue r = BinarySerializer::Deserialize(repeated);
+  const TbsdValue r = ReadUntyped(repeated);
   ASSERT_TRUE(r.AsList() && r.AsList()->size() == 2);
   const Player::TbsdObject* t = (*r.AsList())[0].AsObject();
   ASSERT_TRUE(t && t->size() == 3);
-  EXPECT_EQ((*t)[1].first, "a");
-  EXPECT_EQ(*(*t)[1].second.AsInt(), 3);
-  EXPECT_EQ(*(*t)[2].second.AsInt(), 2);
+  EXPECT_EQ(t->Key(1), "a");
+  EXPECT_EQ(*t->Value(1).AsInt(), 3);
+  EXPECT_EQ(*t->Value(2).AsInt(), 2);
   const TbsdValue& u = (*r.AsList())[1];
   EXPECT_EQ(u.TypeName(), "forged");
   EXPECT_EQ(u.AsObject()->size(), 2u);

@@ -25,7 +25,6 @@ using Player::BinarySerializer;
 using Player::Chapter;
 using Player::Command;
 using Player::Compression;
-using Player::TbsdError;
 using Player::Drama::DramaData;
 using Player::Drama::DramaDataLoader;
 using Player::Drama::Scene2DData;
@@ -117,20 +116,24 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
   using Orientation = DramaData::Orientation;
   struct Case {
     const char* fixture;
-    // Reads the image with `options` and checks the result; throws for a failed read.
+    // Reads the image with `options` and checks the result.
     std::function<void(const base::Bytes&, const Player::DeserializeOptions*)> read;
+    // Everything the reader logs, in order: tolerated problems, and the failure of a read that
+    // fails as a whole (then the value read is null).
     std::vector<std::string> reports;
-    bool fails = false;  // the read fails as a whole (TbsdError)
   };
   auto chapter = [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-    ExpectSimpleChapter(BinarySerializer::Deserialize<std::shared_ptr<Chapter>>(b, o));
+    ExpectSimpleChapter(ReadAs<std::shared_ptr<Chapter>>(b, o));
   };
   auto noChapter = [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-    EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<Chapter>>(b, o), nullptr);
+    EXPECT_EQ(ReadAs<std::shared_ptr<Chapter>>(b, o), nullptr);
+  };
+  auto noDrama = [](const base::Bytes& b, const Player::DeserializeOptions* o) {
+    EXPECT_EQ(ReadAs<std::shared_ptr<DramaData>>(b, o), nullptr);
   };
   auto drama = [](Orientation want) {
     return [want](const base::Bytes& b, const Player::DeserializeOptions* o) {
-      ExpectDrama(BinarySerializer::Deserialize<std::shared_ptr<DramaData>>(b, o), want);
+      ExpectDrama(ReadAs<std::shared_ptr<DramaData>>(b, o), want);
     };
   };
   const std::vector<Case> cases = {
@@ -144,15 +147,16 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
       {"compression7.tbsd", noChapter, {"unsupported compression 7"}},
       {"types128.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         EXPECT_TRUE(BinarySerializer::Deserialize(b, o).IsNull());
+         EXPECT_TRUE(ReadUntyped(b, o).IsNull());
        },
        {"unimplemented extended types 128 > 127\n"}},
-      {"truncated.tbsd", chapter, {}, true},
+      {"truncated.tbsd", noChapter, {"unexpected end of data"}},
       {"enum_landscape.tbsd", drama(Orientation::Landscape), {}},
-      {"enum_unknown_name.tbsd", drama(Orientation::Landscape), {}, true},
+      {"enum_unknown_name.tbsd", noDrama,
+       {"\"sideways\" is not a member of Corvanta.Player.Drama.DramaData+Orientation"}},
       {"unknown_member.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         auto j = As<Commands::Jump>(BinarySerializer::Deserialize<std::shared_ptr<Command>>(b, o));
+         auto j = As<Commands::Jump>(ReadAs<std::shared_ptr<Command>>(b, o));
          ASSERT_TRUE(j);
          EXPECT_EQ(j->id, "j1");
          EXPECT_EQ(j->startTime, 1.5f);
@@ -161,7 +165,7 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
        {}},
       {"unknown_class.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         auto s = BinarySerializer::Deserialize<std::shared_ptr<Chapter::CommandState>>(b, o);
+         auto s = ReadAs<std::shared_ptr<Chapter::CommandState>>(b, o);
          ASSERT_TRUE(s && s->commands && s->commands->size() == 3);
          EXPECT_EQ((*s->commands)[0]->id, "j1");
          EXPECT_EQ((*s->commands)[1], nullptr);
@@ -171,25 +175,25 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
        {"type not found: Corvanta.Tests.Gone"}},
       {"float_into_int.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         ExpectScene(BinarySerializer::Deserialize<std::shared_ptr<Scene2DData>>(b, o), 2, -2);
+         ExpectScene(ReadAs<std::shared_ptr<Scene2DData>>(b, o), 2, -2);
        },
        {}},
       {"floats_into_ints.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         EXPECT_EQ(BinarySerializer::Deserialize<base::NullableList<std::int32_t>>(b, o),
+         EXPECT_EQ(ReadAs<base::NullableList<std::int32_t>>(b, o),
                    (std::vector<std::int32_t>{2, -2, 0, INT_MAX, INT_MIN, 7}));
        },
        {}},
       {"ints_into_bools.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         EXPECT_EQ(BinarySerializer::Deserialize<base::NullableList<bool>>(b, o),
+         EXPECT_EQ(ReadAs<base::NullableList<bool>>(b, o),
                    (std::vector<bool>{false, false, true, true}));
        },
        {}},
       {"nested_lists.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
          using Inner = base::NullableList<std::string>;
-         EXPECT_EQ(BinarySerializer::Deserialize<base::NullableList<Inner>>(b, o),
+         EXPECT_EQ(ReadAs<base::NullableList<Inner>>(b, o),
                    (std::vector<Inner>{std::vector<std::string>{"a", "b"}, std::vector<std::string>{},
                                        std::vector<std::string>{"c"}, std::nullopt}));
        },
@@ -197,7 +201,7 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
       {"mixed_commands.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
          // Without the chapter loader's factory the unknown command is left null.
-         auto c = BinarySerializer::Deserialize<std::shared_ptr<Chapter>>(b, o);
+         auto c = ReadAs<std::shared_ptr<Chapter>>(b, o);
          ASSERT_TRUE(c && c->states && (*c->states)[0]->commands);
          const auto& cmds = *(*c->states)[0]->commands;
          ASSERT_EQ(cmds.size(), 4u);
@@ -221,7 +225,7 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
        {}},
       {"pool256.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         auto l = BinarySerializer::Deserialize<base::NullableList<std::string>>(b, o);
+         auto l = ReadAs<base::NullableList<std::string>>(b, o);
          ASSERT_TRUE(l && l->size() == 512);
          EXPECT_EQ((*l)[255], "w255");
          EXPECT_EQ((*l)[256], "w255");
@@ -230,27 +234,27 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
        {}},
       {"pool65536.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         EXPECT_EQ(BinarySerializer::Deserialize<base::NullableList<std::string>>(b, o),
+         EXPECT_EQ(ReadAs<base::NullableList<std::string>>(b, o),
                    (std::vector<std::string>{"first", "last", "second", "inline"}));
        },
        {}},
       {"dictionary.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
          // A repeated key fails to add: the first value stays.
-         EXPECT_EQ((BinarySerializer::Deserialize<base::NullableDict<std::string, std::string>>(b, o)),
+         EXPECT_EQ((ReadAs<base::NullableDict<std::string, std::string>>(b, o)),
                    (base::OrderedMap<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
        },
        {"Invalid cast: String to String in dictionary"}},
       {"int_dictionary.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         EXPECT_EQ((BinarySerializer::Deserialize<base::NullableDict<std::int32_t, std::string>>(b, o)),
+         EXPECT_EQ((ReadAs<base::NullableDict<std::int32_t, std::string>>(b, o)),
                    (base::OrderedMap<std::int32_t, std::string>{{1, "one"}, {2, "two"}}));
        },
        {}},
       {"null_root.tbsd", noChapter, {}},
       {"types127.tbsd",
        [](const base::Bytes& b, const Player::DeserializeOptions* o) {
-         auto v = BinarySerializer::Deserialize(b, o);
+         auto v = ReadUntyped(b, o);
          ASSERT_TRUE(v.AsList());
          EXPECT_EQ(v.AsList()->size(), 127u);
        },
@@ -261,12 +265,8 @@ TEST_F(TbsdFixtures, Tbsd_EdgeCases) {
     const base::Bytes image = ReadFixture(c.fixture);
     ASSERT_FALSE(image.empty());
     Reports r;
-    if (c.fails) {
-      EXPECT_THROW(c.read(image, r.Opt()), TbsdError);
-    } else {
-      c.read(image, r.Opt());
-    }
-    EXPECT_EQ(r.texts, c.reports);
+    c.read(image, r.Opt());
+    EXPECT_EQ(r.Texts(), c.reports);
   }
 }
 
@@ -296,13 +296,13 @@ TEST_F(TbsdFixtures, Tbsd_Loader_LegacyNames) {
   // The chapter reader's factory makes the drama classes for their legacy names.
   Player::DeserializeOptions o;
   o.typeFactory = &DramaDataLoader::ChapterTypeFactory;
-  ExpectDrama(BinarySerializer::Deserialize<std::shared_ptr<DramaData>>(
+  ExpectDrama(ReadAs<std::shared_ptr<DramaData>>(
                   ReadFixture("legacy_drama.tbsd"), &o),
               DramaData::Orientation::Landscape);
   ExpectScene(DramaDataLoader::LoadScene2DData(ReadFixture("legacy_scene.tbsd")), 1080, 1920);
   // The scene data reader knows only the scene data's legacy name.
   o.typeFactory = &DramaDataLoader::Scene2DTypeFactory;
-  EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<DramaData>>(
+  EXPECT_EQ(ReadAs<std::shared_ptr<DramaData>>(
                 ReadFixture("legacy_drama.tbsd"), &o),
             nullptr);
   // Only command names fall back to UnknownCommand.
@@ -406,7 +406,7 @@ TEST_F(TbsdFixtures, Tbsd_DramaRecords) {
   Player::SerializeOptions o;
   o.enumsAsStrings = true;
   o.compression = Compression::Deflate;
-  const auto back = BinarySerializer::Deserialize<std::shared_ptr<DramaData>>(
+  const auto back = ReadAs<std::shared_ptr<DramaData>>(
       *BinarySerializer::Serialize(drama, &o));
   ASSERT_TRUE(back && back->episodes);
   EXPECT_EQ(back->orientation, DramaData::Orientation::Landscape);
@@ -415,10 +415,10 @@ TEST_F(TbsdFixtures, Tbsd_DramaRecords) {
 
   // Read reports name classes without their namespace or outer class.
   Reports r;
-  EXPECT_EQ(BinarySerializer::Deserialize<std::shared_ptr<DramaData::Chapter>>(
+  EXPECT_EQ(ReadAs<std::shared_ptr<DramaData::Chapter>>(
                 *BinarySerializer::Serialize(ep), r.Opt()),
             nullptr);
-  EXPECT_EQ(r.texts, std::vector<std::string>{"Invalid cast: Episode to Chapter"});
+  EXPECT_EQ(r.Texts(), std::vector<std::string>{"Invalid cast: Episode to Chapter"});
 }
 
 }  // namespace Corvanta::Tests
