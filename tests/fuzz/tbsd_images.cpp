@@ -36,7 +36,9 @@ constexpr std::size_t kMaxBody = 8u << 20;  // keeps a run well inside libFuzzer
 class Program {
  public:
   Program(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 'N'; }
+  // Past the end: zero for numbers, null for values.
+  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  std::uint8_t Op() { return pos_ < size_ ? data_[pos_++] : 'N'; }
   std::uint32_t U16() { return Byte() | (Byte() << 8); }
   std::uint32_t U24() { return U16() | (static_cast<std::uint32_t>(Byte()) << 16); }
   bool Done() const { return pos_ >= size_; }
@@ -63,7 +65,7 @@ struct Builder {
       --depth;
       return;
     }
-    const std::uint8_t op = in.Byte();
+    const std::uint8_t op = in.Op();
     switch (op) {
       case 'N': out.WriteByte(255); break;
       case 'I': out.WriteByte(248), out.WriteInt32(static_cast<std::int32_t>(in.U24())); break;
