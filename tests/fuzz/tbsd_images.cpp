@@ -14,8 +14,10 @@
 // reserved tag or a stray tag byte.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,11 +105,9 @@ struct Builder {
         const std::size_t start = out.Size();
         Value();
         if (op == 'D') Value();
-        const std::size_t one = out.Size() - start;
-        for (std::uint32_t i = 1; i < count && !Full(); ++i) {
-          out.Bytes().insert(out.Bytes().end(), out.Bytes().begin() + static_cast<std::ptrdiff_t>(start),
-                             out.Bytes().begin() + static_cast<std::ptrdiff_t>(start + one));
-        }
+        // A copy of the first value's bytes: inserting a vector's own range into it is undefined.
+        const base::Bytes one(out.Bytes().begin() + static_cast<std::ptrdiff_t>(start), out.Bytes().end());
+        for (std::uint32_t i = 1; i < count && !Full(); ++i) out.Bytes().insert(out.Bytes().end(), one.begin(), one.end());
         break;
       }
       default: out.WriteByte(op); break;  // a reserved tag, a stray type index or tag
@@ -154,14 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (b.out.Size() > BinarySerializer::kMaxBodySize) return 0;
   const base::Bytes& body = b.out.Bytes();
 
-  base::Bytes image = {'T', 'B', 'S', 'D', 2, compression, 0, 0, 0, 0, 0, 0, 0, 0};
+  uLongf packed = compression ? compressBound(static_cast<uLong>(body.size())) : static_cast<uLongf>(body.size());
+  base::Bytes image(14 + packed);
+  const std::uint8_t header[] = {'T', 'B', 'S', 'D', 2, compression};
+  std::copy(std::begin(header), std::end(header), image.begin());
   if (compression) {
-    uLongf packed = compressBound(static_cast<uLong>(body.size()));
-    image.resize(14 + packed);
     Check(compress2(image.data() + 14, &packed, body.data(), static_cast<uLong>(body.size()), 1) == Z_OK);
     image.resize(14 + packed);
   } else {
-    image.insert(image.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), image.begin() + 14);
   }
 
   // At its peak a read holds its body (and, while inflating, a copy of it growing) and what its
