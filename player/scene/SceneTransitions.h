@@ -7,8 +7,9 @@
 // start, shows that frozen picture on its overlay above the scene while the script rebuilds the
 // scene underneath, and drives the overlay's progress from 0 to 1 along the command's easing.
 // Shader transitions whose shader takes "_ToTexture" capture the live scene into it again at
-// every step. Each command schedules a start event, the lerp tagged with its id, and an end
-// event that hides the overlay and releases the captures.
+// every step of a frame that is drawn (platform::Graphics::FrameWillBeDrawn). Each command
+// schedules a start event, the lerp tagged with its id, and an end event that hides the
+// overlay and releases the captures.
 //
 // A missing mask texture (decided when the command is applied) or a shader name that is not
 // registered runs the transition as a blend. Begin hides every overlay and releases every

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "SceneTestSupport.h"
+#include "platform/render/Graphics.h"
 #include "player/data/AssetCache.h"
 #include "player/data/TextureLoader.h"
 #include "player/engine/Timeline.h"
@@ -275,6 +276,23 @@ TEST_F(SceneTransitionsTest, LibraryTransitions_CaptureTheLiveSceneAtEveryStepAn
     EXPECT_TRUE(transitions->captures.empty());
     EXPECT_EQ(RenderTexture::TemporariesInUse(), 0u);
   }
+}
+
+// A host that draws only some frames: steps of frames that are not drawn take no live capture,
+// the next drawn one does.
+TEST_F(SceneTransitionsTest, LiveCaptureOnlyInDrawnFrames) {
+  bool drawn = false;
+  platform::Graphics::SetFrameDrawnQuery([&drawn] { return drawn; });
+  Schedule(Transition<TC::PageCurl>("p", 1));
+  Start();
+  EXPECT_EQ(transitions->captures.size(), 1u);  // the frozen picture only
+  timeline->Step(kQuarter);
+  EXPECT_EQ(transitions->captures.size(), 1u);
+  drawn = true;
+  timeline->Step(kQuarter);
+  ASSERT_EQ(transitions->captures.size(), 2u);
+  EXPECT_TRUE(PixelNear(*transitions->captures[1], 10, 10, Rgb(0, 0, 1), 1));  // the scene now
+  platform::Graphics::SetFrameDrawnQuery(nullptr);
 }
 
 TEST_F(SceneTransitionsTest, LibraryShaderWithoutTargetTextureNeverCaptures) {
