@@ -154,10 +154,15 @@ struct Curl {
     shado *= 1.0f - std::fabs(point.x - 0.5f);
 
     yc = (-kCylinderRadius - kCylinderRadius - yc);
-    const float hitAngle = (std::acos(std::clamp(yc / kCylinderRadius, -1.0f, 1.0f)) + cylinderAngle) - kPi;
-    point = HitPoint(hitAngle, point);
-
-    if (yc < 0.0f && !Outside(point) && (hitAngle < kPi || amount > 0.5f)) {
+    // The hit point matters only where yc < 0 (the original works it out everywhere and then
+    // drops it): farther behind the curl, no shadow.
+    bool shadowed = false;
+    if (yc < 0.0f) {
+      const float hitAngle = (std::acos(std::clamp(yc / kCylinderRadius, -1.0f, 1.0f)) + cylinderAngle) - kPi;
+      point = HitPoint(hitAngle, point);
+      shadowed = !Outside(point) && (hitAngle < kPi || amount > 0.5f);
+    }
+    if (shadowed) {
       const float dx = point.x - 0.5f;
       const float dy = point.y - 0.5f;
       shado = 1.0f - (std::sqrt(dx * dx + dy * dy) / (71.0f / 100.0f));
