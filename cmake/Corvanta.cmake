@@ -43,6 +43,18 @@ if(AUDIO_DEVICE)
   find_package(ALSA REQUIRED)
   set(CORVANTA_AUDIO_DEVICE_LIBS ALSA::ALSA)
 endif()
+# The window back end (and its sound through SDL) is optional: built when SDL2 is there.
+set(CORVANTA_WINDOW_LIBS "")
+set(CORVANTA_HAS_WINDOW OFF)
+if(WINDOW)
+  pkg_check_modules(SDL2 QUIET IMPORTED_TARGET sdl2)
+  if(SDL2_FOUND)
+    set(CORVANTA_WINDOW_LIBS PkgConfig::SDL2)
+    set(CORVANTA_HAS_WINDOW ON)
+  else()
+    message(STATUS "SDL2 not found (libsdl2-dev): built without the window back end")
+  endif()
+endif()
 # Test-only HTTP peer; its flags (TLS support) must match the library it was built as.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 

@@ -3,6 +3,7 @@
 // data that cannot be read. The dramas are small folders written by support/SceneDrama.h.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "platform/media/ImageDecode.h"
 #include "platform/media/Texture.h"
+#include "platform/render/Window.h"
 #include "player/model/commands/Audio/PlayBGM.h"
 #include "player/model/commands/Scene2D/AddObject.h"
 #include "player/model/commands/Scene2D/ObjectTransition.h"
@@ -460,6 +462,40 @@ TEST_F(StoryTraceCapture, PageCurlCapturesTheLiveSceneOnlyForDrawnFrames) {
   ASSERT_EQ(one.code, 0) << one.err;
   EXPECT_EQ(Files(dir / "one"), std::set<std::string>{FrameName(half)});
   EXPECT_TRUE(ReadFile(dir / "one" / FrameName(half)) == ReadFile(dir / "all" / FrameName(half)));
+}
+
+// The window back end under a virtual display: the story waits for the reader, a click on the
+// window taps and the chapter ends; the pictures read back from the window are the headless
+// run's frames.
+TEST_F(StoryTraceCapture, WindowShowsTheFramesAndAClickTaps) {
+  if (!platform::Window::Available()) GTEST_SKIP() << "built without the window back end";
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (scripts/install-deps installs them)";
+  WriteSceneDrama(dir / "drama");
+  const std::string drama = (dir / "drama").string();
+  const Result headless = Trace({"--drama", drama, "--frames", (dir / "headless").string(), "--at", "0.5,0.9", "--size", "320x180"});
+  ASSERT_EQ(headless.code, 0) << headless.err;
+
+  // The click comes at about 2 s of wall time, long after the line was typed (0.1 s) and the
+  // wait began (1 s): without it the story would wait for ever (the timeout ends the run then).
+  const fs::path out = dir / "window-out.txt", err = dir / "window-err.txt";
+  const std::string script =
+      "timeout 60 " + tooltest::Quote(std::string(CORVANTA_BINARY_DIR) + "/bin/story-trace") + " --window --drama " +
+      tooltest::Quote(drama) + " --frames " + tooltest::Quote((dir / "window").string()) +
+      " --at 0.5,0.9 --size 320x180 >" + tooltest::Quote(out.string()) + " 2>" + tooltest::Quote(err.string()) +
+      " & pid=$!; sleep 2; xdotool search --sync --name story-trace mousemove --window %1 160 90 click 1; wait $pid";
+  const int status = std::system(("xvfb-run -a -s '-screen 0 640x480x24' bash -c " + tooltest::Quote(script)).c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << ReadFile(err);
+  EXPECT_EQ(ReadFile(out), "TEXT |Look.\nEND CHAPTER\n") << ReadFile(err);
+  EXPECT_EQ(ReadFile(err).find("cannot read the window"), std::string::npos) << ReadFile(err);
+  for (int k : {30, 54}) {
+    SCOPED_TRACE(k);
+    const auto shown = ReadPicture(dir / "window" / FrameName(k));
+    const auto frame = ReadPicture(dir / "headless" / FrameName(k));
+    ASSERT_EQ(shown->Width(), frame->Width());
+    ASSERT_EQ(shown->Height(), frame->Height());
+    EXPECT_TRUE(std::equal(shown->Pixels().begin(), shown->Pixels().end(), frame->Pixels().begin()));
+  }
 }
 
 }  // namespace

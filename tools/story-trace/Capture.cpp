@@ -7,6 +7,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "base/Log.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
@@ -80,7 +81,8 @@ bool PictureWriter::Finish() {
   return !failed_;
 }
 
-bool Capture::Open(const CaptureOptions& options) {
+bool Capture::Open(const CaptureOptions& options, platform::Window* window) {
+  window_ = window;
   if (!options.framesDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.framesDir, ec);
@@ -110,11 +112,16 @@ void Capture::Present() {
   const std::int64_t frame = frame_++;
   if (!WillDraw(frame)) return;
   platform::Camera::RenderAll();
+  if (window_) window_->Show(*platform::Screen::target());
+  if (!Wanted(frame)) return;
   char name[32];
   std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
   const platform::RenderTexture& screen = *platform::Screen::target();
   auto copy = std::make_unique<platform::Texture>(screen.Width(), screen.Height());
-  std::copy(screen.Pixels().begin(), screen.Pixels().end(), copy->Pixels().begin());
+  // At a window, the picture is what the window shows.
+  const bool shown = window_ && window_->ReadPixels(*copy);
+  if (window_ && !shown) base::LogWarning("story-trace: cannot read the window's pixels; writing the screen's");
+  if (!shown) std::copy(screen.Pixels().begin(), screen.Pixels().end(), copy->Pixels().begin());
   writer_->Add((std::filesystem::path(dir_) / name).string(), std::move(copy));
   ++written_;
 }

@@ -19,6 +19,7 @@
 
 #include "platform/audio/WavAudioSink.h"
 #include "platform/media/Texture.h"
+#include "platform/render/Window.h"
 
 namespace storytrace {
 
@@ -84,7 +85,8 @@ class PictureWriter {
 class Capture {
  public:
   // False, with the reason on stderr naming the option, when the folder or file cannot be made.
-  bool Open(const CaptureOptions& options);
+  // `window`, when given, shows every frame.
+  bool Open(const CaptureOptions& options, platform::Window* window = nullptr);
   // Closes the WAV file (its header written) and takes the presenter off; false, with a line on
   // stderr, when a picture or the sound file could not be written.
   bool Finish();
@@ -94,8 +96,10 @@ class Capture {
 
  private:
   void Present();
-  bool WillDraw(std::int64_t frame) const { return schedule_ && schedule_->Wants(frame); }
+  bool Wanted(std::int64_t frame) const { return schedule_ && schedule_->Wants(frame); }
+  bool WillDraw(std::int64_t frame) const { return window_ || Wanted(frame); }
 
+  platform::Window* window_ = nullptr;
   std::string dir_;
   std::unique_ptr<PictureWriter> writer_;
   std::optional<FrameSchedule> schedule_;

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +39,7 @@
 #include <optional>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +52,8 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SystemInfo.h"
+#include "platform/render/Window.h"
+#include "platform/audio/WindowAudioOutput.h"
 #include "platform/core/App.h"
 #include "platform/io/FileSystem.h"
 #include "platform/core/GameObject.h"
@@ -92,6 +96,9 @@ struct Options {
   std::deque<int> choose;
   std::vector<std::pair<std::string, std::string>> sets;
   bool interactive = false;
+  // Shows the screen in a window at 60 frames per second, with clicks as taps and the mix on
+  // the sound device (when no --wav takes it).
+  bool window = false;
   storytrace::CaptureOptions capture;
 };
 
@@ -99,7 +106,7 @@ constexpr const char* kUsage =
     "usage: story-trace CHAPTER_FILE [--choose I,J,...] [--set NAME=VALUE]... [--interactive] [capture]\n"
     "       story-trace --drama DIR [--episode ID] [--chapter ID] [--choose I,J,...]\n"
     "                   [--set NAME=VALUE]... [--interactive] [capture]\n"
-    "capture: [--frames DIR] [--every N] [--at S1,S2,...] [--size WxH] [--wav FILE] [--seed N]\n";
+    "capture: [--frames DIR] [--every N] [--at S1,S2,...] [--size WxH] [--wav FILE] [--seed N] [--window]\n";
 
 constexpr const char* kHelp =
     "Plays a chapter (or a drama's chapters) on the story engine at 60 frames per second and\n"
@@ -132,7 +139,11 @@ constexpr const char* kHelp =
     "  --wav FILE         writes the whole run's mix as a 48 kHz stereo 16-bit WAV file\n"
     "  --seed N           seeds every random source (default 0): the same options give the same\n"
     "                     bytes\n"
-    "Only the frames written are rendered.\n"
+    "  --window           shows the screen in a window at 60 frames per second; a click is a\n"
+    "                     tap (nothing is tapped for you) and the sound plays unless --wav\n"
+    "                     takes it; closing the window ends the run; without a display it\n"
+    "                     says so (exit 1); --frames then writes what the window shows\n"
+    "Only the frames written (or shown) are rendered.\n"
     "\n"
     "Output, one line per event:\n"
     "  TEXT <speaker>|<text>     a line of the text box\n"
@@ -246,6 +257,8 @@ Parsed ParseOptions(int argc, char** argv) {
     }
     if (a == "--interactive") {
       o.interactive = true;
+    } else if (a == "--window") {
+      o.window = true;
     } else if (a == "--drama") {
       o.dramaDir = v;
     } else if (a == "--episode") {
@@ -457,7 +470,23 @@ class Run {
     base::SeedGuid(options_.capture.seed);
     platform::Screen::SetResolution(options_.capture.width, options_.capture.height);
     platform::App::Current().input().SetScreenSize(options_.capture.width, options_.capture.height);
-    if (!capture_.Open(options_.capture)) return 1;
+    if (options_.window) {
+      std::string error;
+      window_ = platform::Window::Open("story-trace", options_.capture.width, options_.capture.height, &error);
+      if (!window_) {
+        std::cerr << "story-trace: --window: " << error << "\n";
+        return 1;
+      }
+      if (options_.capture.wavFile.empty()) {
+        sound_ = platform::OpenWindowAudioOutput(&error);
+        if (sound_) {
+          platform::AudioEngine::Shared().SetOutput(sound_);
+        } else {
+          std::cerr << "story-trace: --window: playing without sound: " << error << "\n";
+        }
+      }
+    }
+    if (!capture_.Open(options_.capture, window_.get())) return 1;
     Content::SetView(&view_);
     Content::SetListener(&listener_);
     auto object = platform::GameObject::Create("Player");
@@ -490,6 +519,7 @@ class Run {
     for (int jumps = 0;; ++jumps) {
       const Outcome outcome = Play(chapter, first);
       if (outcome == Outcome::BadAnswer) return 1;
+      if (outcome == Outcome::Closed) return 0;
       if (outcome == Outcome::Stalled) {
         std::cerr << "story-trace: play stalled: no event for " << kStallSeconds << " simulated seconds\n";
         return 3;
@@ -595,7 +625,18 @@ class Run {
     }
   }
 
-  enum class Outcome { Ended, Stalled, BadAnswer };
+  enum class Outcome { Ended, Stalled, BadAnswer, Closed };
+
+  // Before a frame at the window: its clicks are the frame's taps, and the frame waits for its
+  // time (60 frames per second of the wall clock). False once the window was closed.
+  bool WindowFrame() {
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    if (nextFrame_ == Clock::time_point{} || nextFrame_ < now - std::chrono::milliseconds(100)) nextFrame_ = now;
+    std::this_thread::sleep_until(nextFrame_);
+    nextFrame_ += std::chrono::microseconds(16667);
+    return window_->PumpEvents(platform::App::Current().input());
+  }
 
   // Plays one chapter to its end.
   Outcome Play(const std::shared_ptr<Chapter>& chapter, bool first) {
@@ -611,6 +652,7 @@ class Run {
     double now = 0, lastEvent = 0;
     long seen = out_.events;
     while (listener_.end == TraceListener::End::None) {
+      if (window_ && !WindowFrame()) return Outcome::Closed;
       platform::App::Current().Tick(kFrame);
       now += kFrame;
       if (out_.events != seen) {
@@ -618,7 +660,8 @@ class Run {
         lastEvent = now;
       }
       if (listener_.end != TraceListener::End::None) break;
-      if (now - lastEvent > kStallSeconds) return Outcome::Stalled;
+      // A reader at a window may take as long as they like.
+      if (!window_ && now - lastEvent > kStallSeconds) return Outcome::Stalled;
       if (answering_ || !view_.ready) continue;
       if (view_.popup.size() == 2) {
         const std::optional<int> n = Answer(2, true);
@@ -645,7 +688,7 @@ class Run {
           out_.Line("CHOSE " + std::to_string(n));
           questions[static_cast<std::size_t>(n)]();
         });
-      } else {
+      } else if (!window_) {
         WaitForEnter();
         platform::Input& input = platform::App::Current().input();
         input.InjectTap(static_cast<float>(input.screenWidth()) / 2, static_cast<float>(input.screenHeight()) / 2);
@@ -717,6 +760,9 @@ class Run {
   TraceListener listener_;
   Engine engine_;
   storytrace::Capture capture_;
+  std::unique_ptr<platform::Window> window_;
+  std::shared_ptr<platform::AudioOutput> sound_;
+  std::chrono::steady_clock::time_point nextFrame_;
   Scene2D::Stage stage_;
   std::shared_ptr<DramaData> drama_;
   bool answering_ = false;  // an answer is posted for the next frame
