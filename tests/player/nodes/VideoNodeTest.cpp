@@ -116,8 +116,14 @@ class VideoNodes : public NodeTest {
     ResourceProvider::SetProvider(provider);
     Load(cache, d);
   }
-  VideoNodeInstance* Make(AssetCache& cache, const NodeDescriptionPtr& d) {
-    return static_cast<VideoNodeInstance*>(root.AttachChild(video.Create(&cache, d, &root)));
+  VideoNodeInstance* Make(AssetCache& assets, const NodeDescriptionPtr& d) {
+    return static_cast<VideoNodeInstance*>(root.AttachChild(video.Create(&assets, d, &root)));
+  }
+  // A node of `d` whose video came from an in-memory file (into a fresh `cache`).
+  VideoNodeInstance* MakeFromMemory(const std::shared_ptr<VideoNode::Description>& d) {
+    cache = std::make_unique<AssetCache>();
+    LoadFromMemory(*cache, d);
+    return Make(*cache, d);
   }
   static platform::MeshRenderer* Renderer(VideoNodeInstance& node) {
     return node.quad() ? node.quad()->GetComponent<platform::MeshRenderer>() : nullptr;
@@ -126,6 +132,7 @@ class VideoNodes : public NodeTest {
   TopNode top{{"front"}};
   TransformNodeInstance root{"Object<a>", &top};
   VideoNode video;
+  std::unique_ptr<AssetCache> cache;
   base::LogCapture log;
 };
 
@@ -303,12 +310,10 @@ TEST_F(VideoNodes, VideoNode_QuadSizeAndPositionFollowTheAspectRatio) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto s = Scripted();
-    AssetCache cache;
     auto d = Video("clip.mp4", c.w, c.h);
     d->x = c.x;
     d->y = c.y;
-    LoadFromMemory(cache, d);
-    VideoNodeInstance* node = Make(cache, d);
+    VideoNodeInstance* node = MakeFromMemory(d);
     ASSERT_NE(node, nullptr);
     s->texture = std::make_shared<platform::Texture>(c.width, c.height);
     s->onReady();
@@ -341,10 +346,8 @@ TEST_F(VideoNodes, VideoNode_TextureCoordinatesTrimSizesThatAreNotMultiplesOf16)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     auto s = Scripted();
-    AssetCache cache;
     auto d = Video("clip.mp4");
-    LoadFromMemory(cache, d);
-    VideoNodeInstance* node = Make(cache, d);
+    VideoNodeInstance* node = MakeFromMemory(d);
     ASSERT_NE(node, nullptr);
     s->texture = std::make_shared<platform::Texture>(c.width, c.height);
     s->onReady();
@@ -370,15 +373,13 @@ TEST_F(VideoNodes, VideoNode_MaterialBlendsAndTakesAlphaFromTheMatte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     auto s = Scripted();
-    AssetCache cache;
     auto d = Video("clip.mp4");
     d->separateAlpha = c.mode;
     d->r = 0.25f;
     d->g = 0.5f;
     d->b = 0.75f;
     d->a = 0.8f;
-    LoadFromMemory(cache, d);
-    VideoNodeInstance* node = Make(cache, d);
+    VideoNodeInstance* node = MakeFromMemory(d);
     ASSERT_NE(node, nullptr);
     const platform::Material& m = *node->material();
     EXPECT_EQ(m.shader(), video._shader);
@@ -399,10 +400,8 @@ TEST_F(VideoNodes, VideoNode_MaterialBlendsAndTakesAlphaFromTheMatte) {
 
 TEST_F(VideoNodes, VideoNode_ReadyWithoutAPictureBuildsNothing) {
   auto s = Scripted();
-  AssetCache cache;
   auto d = Video("clip.mp4");
-  LoadFromMemory(cache, d);
-  VideoNodeInstance* node = Make(cache, d);
+  VideoNodeInstance* node = MakeFromMemory(d);
   ASSERT_NE(node, nullptr);
   s->onReady();  // a failed prepare reports ready without a texture
   s->texture = std::make_shared<platform::Texture>(0, 0);
@@ -428,12 +427,10 @@ TEST_F(VideoNodes, VideoNode_MatteBelowThePictureInAPicture) {
   auto rt = platform::RenderTexture::GetTemporary(32, 32);
   platform::Camera* camera = platform::testing::PixelCamera(32, 32, rt);
   platform::testing::Quad(0, 0, 32, 32, 10, {0.5f, 0.5f, 0.5f, 1}, platform::testing::UnlitMaterial());
-  AssetCache cache;
   auto d = Video("clip.mp4", 32, 32);
   d->separateAlpha = SeparateAlpha::AlphaOnBottom;
   d->r = 0.5f;  // the tint reaches the colour, not the matte
-  LoadFromMemory(cache, d);
-  VideoNodeInstance* node = Make(cache, d);
+  VideoNodeInstance* node = MakeFromMemory(d);
   ASSERT_NE(node, nullptr);
   s->texture = frame;
   s->onReady();
@@ -448,10 +445,8 @@ TEST_F(VideoNodes, VideoNode_MatteBelowThePictureInAPicture) {
 
 TEST_F(VideoNodes, VideoNode_BoundsAndHitTestsWaitForTheQuad) {
   auto s = Scripted();
-  AssetCache cache;
   auto d = Video("clip.mp4", 4, 2);  // (0, 0) to (4, 2)
-  LoadFromMemory(cache, d);
-  VideoNodeInstance* node = Make(cache, d);
+  VideoNodeInstance* node = MakeFromMemory(d);
   ASSERT_NE(node, nullptr);
   platform::Bounds b{{1, 1, 1}, {1, 1, 1}};
   EXPECT_FALSE(node->GetBounds(b));
@@ -483,10 +478,8 @@ TEST_F(VideoNodes, VideoNode_BoundsAndHitTestsWaitForTheQuad) {
 
 TEST_F(VideoNodes, VideoNode_CallbackAfterDestroyDoesNothing) {
   auto s = Scripted();
-  AssetCache cache;
   auto d = Video("clip.mp4");
-  LoadFromMemory(cache, d);
-  VideoNodeInstance* node = Make(cache, d);
+  VideoNodeInstance* node = MakeFromMemory(d);
   ASSERT_NE(node, nullptr);
   s->calls.clear();
   node->Destroy();
@@ -505,7 +498,7 @@ TEST_F(VideoNodes, VideoNode_CallbackAfterDestroyDoesNothing) {
 
   // The same when the node is freed outright.
   s->calls.clear();
-  VideoNodeInstance* other = Make(cache, d);
+  VideoNodeInstance* other = Make(*cache, d);
   ASSERT_NE(other, nullptr);
   auto callback = s->onReady;
   root.DetachChild(other);
