@@ -203,6 +203,35 @@ TEST_F(Render_Frame, AWarmFrameAllocatesNothing) {
   EXPECT_EQ(Graphics::PendingDrawCount(), 0u);
 }
 
+// A host that draws only some frames (story-trace without --frames draws none): 600 frames of
+// immediate draws, as a particle effect submits them, leave no draw queued after any frame and,
+// once warm, allocate nothing.
+TEST_F(Render_Frame, FramesThatAreNotDrawnDropTheirDrawsWithoutAllocating) {
+  Scene scene;
+  Graphics::SetFrameDrawnQuery([] { return false; });
+  Graphics::SetPresenter([] {
+    if (Graphics::FrameWillBeDrawn()) Camera::RenderAll();
+  });
+  for (int i = 0; i < 3; ++i) {
+    scene.Submit();
+    App::Current().Tick(1.0f / 60);
+  }
+  gAllocations = 0;
+  gCounting = CORVANTA_COUNT_ALLOCATIONS;
+  bool emptied = true;
+  for (int i = 0; i < 600; ++i) {
+    scene.Submit();
+    App::Current().Tick(1.0f / 60);
+    emptied = emptied && Graphics::PendingDrawCount() == 0;
+  }
+  gCounting = false;
+  EXPECT_TRUE(emptied);
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_TRUE(Graphics::FrameWillBeDrawn() == false);
+  Graphics::Reset();
+  EXPECT_TRUE(Graphics::FrameWillBeDrawn());  // no host: every frame is drawn
+}
+
 // Run again, and with the target split among threads: the same bytes.
 TEST_F(Render_Frame, SameSceneSameBytesWhateverTheThreads) {
   std::vector<std::uint8_t> first;
