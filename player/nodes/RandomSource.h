@@ -19,6 +19,8 @@ class RandomSource {
   float Range(float min, float max) { return min + (max - min) * Value(); }
   // Uniform whole number in [min, max), max excluded; min when max <= min.
   std::int32_t RangeInt(std::int32_t min, std::int32_t max);
+  // A seed for a source of its own (what an effect draws from), taken from this one.
+  std::uint64_t NextSeed() { return Next(); }
 
  private:
   std::uint64_t Next();

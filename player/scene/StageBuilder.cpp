@@ -9,6 +9,7 @@
 #include "player/nodes/ImageNode.h"
 #include "player/nodes/ImageScrollNode.h"
 #include "player/nodes/ImageShaders.h"
+#include "player/nodes/ParticlesNode.h"
 #include "player/nodes/SequenceNode.h"
 #include "player/nodes/SpineNode.h"
 #include "player/nodes/SpineSkinNode.h"
@@ -17,6 +18,7 @@
 #include "player/nodes/VariantsNode.h"
 #include "player/nodes/VideoNode.h"
 #include "player/nodes/VideoShader.h"
+#include "player/nodes/particles/ParticleShader.h"
 #include "player/scene/TransitionShaders.h"
 
 namespace Corvanta::Player::Scene2D {
@@ -106,6 +108,8 @@ Stage StageBuilder::Build(const StageSettings& settings) {
   Scene2DNodes::RegisterVideoShader();
   Scene2DNodes::VideoNode* video = types->AddComponent<Scene2DNodes::VideoNode>();
   video->_shader = platform::Shader::Find(Scene2DNodes::kVideoShader);
+  Particles::RegisterParticleShader();
+  types->AddComponent<Scene2DNodes::ParticlesNode>();
   stage.nodeTypes = types;
 
   platform::GameObject* audio = platform::GameObject::Create("Audio", top);

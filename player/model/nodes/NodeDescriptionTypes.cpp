@@ -7,6 +7,7 @@
 #include "player/model/nodes/AnimationNodeDescription.h"
 #include "player/model/nodes/ImageNodeDescription.h"
 #include "player/model/nodes/LegacyNodeDescriptions.h"
+#include "player/model/nodes/ParticlesNodeDescription.h"
 #include "player/model/nodes/SequenceNodeDescription.h"
 #include "player/model/nodes/SpineNodeDescription.h"
 #include "player/model/nodes/SpineSkinNodeDescription.h"
@@ -35,6 +36,7 @@ void RegisterNodeDescriptionTypes() {
   r.Register<SequenceNodeDescription>();
   r.Register<VariantsNodeDescription>();
   r.Register<VideoNodeDescription>();
+  r.Register<ParticlesNodeDescription>();
   r.Register<Legacy::BreathNodeDescription>();
   r.Register<Legacy::CameraAlphaNodeDescription>();
   r.Register<DragonbonesArea>();

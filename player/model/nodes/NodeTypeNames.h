@@ -26,6 +26,7 @@ inline constexpr char SequenceFrame[] = "Corvanta.Player.Scene2DNodes.SequenceNo
 inline constexpr char VariantsNode[] = "Corvanta.Player.Scene2DNodes.VariantsNode+Description";
 inline constexpr char VideoNode[] = "Corvanta.Player.Scene2DNodes.VideoNode+Description";
 inline constexpr char SeparateAlpha[] = "Corvanta.Player.Scene2DNodes.VideoNode+SeparateAlpha";  // chosen
+inline constexpr char ParticlesNode[] = "Corvanta.Player.Scene2DNodes.ParticlesNode+Description";
 
 // Legacy node types (namespace Corvanta.Player.Scene2DNodes.Legacy).
 inline constexpr char BreathNode[] = "Corvanta.Player.Scene2DNodes.Legacy.BreathNode+Description";

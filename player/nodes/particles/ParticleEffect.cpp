@@ -11,9 +11,26 @@
 namespace Corvanta::Player::Particles {
 
 ParticleEffect::ParticleEffect(std::int32_t emitterId, std::shared_ptr<const BundleData> bundle,
-                               std::shared_ptr<const AtlasData> atlas, Scene2DNodes::RandomSource& random,
+                               std::shared_ptr<const AtlasData> atlas, Scene2DNodes::RandomSource random,
                                IParticleRenderer* renderer)
-    : bundle_(std::move(bundle)), atlas_(std::move(atlas)), random_(&random), renderer_(renderer) {
+    : bundle_(std::move(bundle)), atlas_(std::move(atlas)), random_(random), renderer_(renderer) {
+  StartFirst(emitterId);
+}
+
+ParticleEffect::ParticleEffect(std::int32_t emitterId, std::shared_ptr<const BundleData> bundle,
+                               std::shared_ptr<const AtlasData> atlas, std::shared_ptr<platform::Texture> texture,
+                               platform::Transform& parent, Scene2DNodes::RandomSource random)
+    : bundle_(std::move(bundle)), atlas_(std::move(atlas)), random_(random), onStage_(true) {
+  platform::GameObject* object = platform::GameObject::Create("particles", &parent.gameObject());
+  object->SetLayer(parent.gameObject().layer());
+  object_ = object;
+  ShaderUniformRendrer* renderer = object->AddComponent<ShaderUniformRendrer>();
+  renderer->Init(std::move(texture));
+  stageRenderer_ = renderer;
+  StartFirst(emitterId);
+}
+
+void ParticleEffect::StartFirst(std::int32_t emitterId) {
   setups_.reserve(bundle_->emitters.size());
   for (std::size_t i = 0; i < bundle_->emitters.size(); ++i) {
     setups_.push_back(EmitterSetup::Make(bundle_->emitters[i], *atlas_));
@@ -28,7 +45,47 @@ ParticleEffect::ParticleEffect(std::int32_t emitterId, std::shared_ptr<const Bun
   Spawn(first);
 }
 
-ParticleEffect::~ParticleEffect() = default;
+ParticleEffect::~ParticleEffect() { Dispose(); }
+
+IParticleRenderer* ParticleEffect::Renderer() const { return onStage_ ? stageRenderer_.Get() : renderer_; }
+
+void ParticleEffect::PlaceObject() {
+  if (platform::GameObject* o = object_.Get()) o->transform().localPosition = {x_, y_, z_};
+}
+
+void ParticleEffect::SetX(float x) {
+  x_ = x;
+  PlaceObject();
+}
+
+void ParticleEffect::SetY(float y) {
+  y_ = y;
+  PlaceObject();
+}
+
+void ParticleEffect::SetDepth(float z) {
+  z_ = z;
+  PlaceObject();
+}
+
+void ParticleEffect::SetScale(float scale) {
+  if (platform::GameObject* o = object_.Get()) o->transform().localScale = {scale, scale, 1};
+}
+
+void ParticleEffect::SetRotation(float radians) {
+  if (platform::GameObject* o = object_.Get()) o->transform().localEulerAngles = {0, 0, radians / kPi * 180};
+}
+
+void ParticleEffect::SetName(const std::string& name) {
+  if (platform::GameObject* o = object_.Get()) o->SetName(name);
+}
+
+void ParticleEffect::Dispose() {
+  if (ShaderUniformRendrer* r = stageRenderer_.Get()) r->Dispose();
+  if (platform::GameObject* o = object_.Get()) platform::Destroy(o);
+  stageRenderer_ = nullptr;
+  object_ = nullptr;
+}
 
 void ParticleEffect::Update(float dt) {
   if (!visible_) return;
@@ -61,11 +118,11 @@ void ParticleEffect::UpdateParticles(float dt, std::size_t born) {
     ++kept;
   }
   particles_.Keep(first == n ? n : first, kept);
-  if (renderer_) renderer_->UpdateParticles(particles_.View());
+  if (IParticleRenderer* r = Renderer()) r->UpdateParticles(particles_.View());
 }
 
 void ParticleEffect::SetColor(const ParticleColor& tint, float saturation) {
-  if (renderer_) renderer_->SetColor(tint, saturation);
+  if (IParticleRenderer* r = Renderer()) r->SetColor(tint, saturation);
 }
 
 std::shared_ptr<ParticleNode> ParticleEffect::Spawn(const Particles::Spawn& record, std::int32_t depth) {
@@ -94,7 +151,7 @@ std::shared_ptr<ParticleNode> ParticleEffect::SpawnEmitter(std::int32_t id, std:
   if (!setup.frames.empty()) {
     if (setup.animated) {
       const ComponentParams& cp = setup.settings->componentParams;
-      sprite = SpriteFrameAnimation(setup.frames, random_->Range(cp.animationSpeedMin, cp.animationSpeedMax), cp.loop);
+      sprite = SpriteFrameAnimation(setup.frames, random_.Range(cp.animationSpeedMin, cp.animationSpeedMax), cp.loop);
     } else {
       sprite = SpriteFrameAnimation(setup.frames.front());
     }

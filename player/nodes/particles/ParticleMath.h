@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/core/Math3D.h"
+
 namespace Corvanta::Player::Particles {
 
 struct Vec2 {
@@ -11,13 +13,8 @@ struct Vec2 {
   bool operator==(const Vec2&) const = default;
 };
 
-struct Vec4 {
-  float x = 0;
-  float y = 0;
-  float z = 0;
-  float w = 0;
-  bool operator==(const Vec4&) const = default;
-};
+// The renderer hands these to the shader as they are.
+using Vec4 = platform::Vector4;
 
 struct ParticleColor {
   float r = 0;
@@ -28,9 +25,6 @@ struct ParticleColor {
 };
 
 inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-inline void PrintTo(const Vec4& v, std::ostream* os) {
-  *os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")";
-}
 inline void PrintTo(const ParticleColor& c, std::ostream* os) {
   *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
 }

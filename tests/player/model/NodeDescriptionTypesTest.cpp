@@ -9,6 +9,7 @@
 #include "player/model/nodes/AnimationNodeDescription.h"
 #include "player/model/nodes/ImageNodeDescription.h"
 #include "player/model/nodes/LegacyNodeDescriptions.h"
+#include "player/model/nodes/ParticlesNodeDescription.h"
 #include "player/model/nodes/SequenceNodeDescription.h"
 #include "player/model/nodes/TextNodeDescription.h"
 #include "player/model/nodes/TransformNodeDescription.h"
@@ -55,6 +56,7 @@ TEST_F(NodeDescriptionTypes, NodeDescriptions_StoredNamesAndMembers) {
       {"Corvanta.Player.Scene2DNodes.SequenceNode+Frame", "delay,node"},
       {"Corvanta.Player.Scene2DNodes.VariantsNode+Description", "id,name,values"},
       {"Corvanta.Player.Scene2DNodes.VideoNode+Description", "a,b,g,h,id,layer,loop,path,r,separateAlpha,w,x,y"},
+      {"Corvanta.Player.Scene2DNodes.ParticlesNode+Description", "atlasPath,emitter,id,layer,path,rotation,scale,x,y"},
       {"Corvanta.Player.Scene2DNodes.Legacy.BreathNode+Description",
        "heightmap,id,speedA,speedB,speedG,speedR,target,weightAX,weightAY,weightBX,weightBY,weightGX,weightGY,"
        "weightRX,weightRY"},
@@ -103,6 +105,10 @@ TEST_F(NodeDescriptionTypes, NodeDescriptions_Defaults) {
   EXPECT_TRUE(sequence.frames->empty());
   Scene2DNodes::VariantsNodeDescription variants;
   ASSERT_TRUE(variants.values);
+  Scene2DNodes::ParticlesNodeDescription particles;
+  EXPECT_EQ(particles.scale, 1);
+  EXPECT_EQ(particles.x + particles.y + particles.rotation, 0);
+  EXPECT_FALSE(particles.path || particles.atlasPath || particles.emitter || particles.layer);
   Scene2DNodes::Legacy::BreathNodeDescription breath;
   EXPECT_EQ(breath.speedR + breath.speedG + breath.speedB + breath.speedA, 4);
   EXPECT_EQ(breath.weightRX, 0);

@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "player/nodes/particles/ParticleEffect.h"
 #include "player/nodes/particles/ParticleJson.h"
 #include "player/nodes/particles/ParticleNode.h"
+
+namespace platform {
+// The renderer's 4-vectors, printed by field when a check fails.
+inline void PrintTo(const Vector4& v, std::ostream* os) {
+  *os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")";
+}
+}  // namespace platform
 
 namespace Corvanta::Tests {
 
