@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "NodeTestSupport.h"
 #include "base/Log.h"
 #include "platform/render/Png.h"
 #include "player/data/AssetCache.h"
@@ -17,6 +16,7 @@
 #include "player/nodes/particles/ParticleBundle.h"
 #include "player/nodes/particles/ParticleShader.h"
 #include "player/nodes/particles/ParticlesLoader.h"
+#include "support/NodeTestSupport.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestProviders.h"
 
