@@ -19,5 +19,10 @@ Color SampleBilinear(const Texture& texture, Vector2 uv, TextureWrapMode wrap);
 
 // Samples a whole span (count pixels, coordinate uv + i × step) into out, as SampleTexture.
 void SampleTextureSpan(const Texture& texture, Vector2 uv, Vector2 step, int count, Color* out);
+// Pixels first .. first + count - 1 of a span (pixel i at uv + i × step, as FragmentSpan::UV
+// gives it) into out[0 .. count), each as SampleBilinear gives it; a span along which v does
+// not change finds its two texel rows once.
+void SampleBilinearSpan(const Texture& texture, Vector2 uv, Vector2 step, int first, int count,
+                        TextureWrapMode wrap, Color* out);
 
 }  // namespace platform

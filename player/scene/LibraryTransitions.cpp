@@ -81,6 +81,11 @@ struct Mat3 {
   }
 };
 
+// The old and the new picture at the pixel's own uv.
+struct AtP {
+  Color from, to;
+};
+
 struct Curl {
   const Texture& from;
   const Texture& to;
@@ -118,21 +123,22 @@ struct Curl {
     return point.x < 0.0f || point.y < 0.0f || point.x > 1.0f || point.y > 1.0f;
   }
 
-  Color SeeThrough(float yc, Vector2 p) const {
+  // `atP` holds the two pictures at p.
+  Color SeeThrough(float yc, Vector2 p, const AtP& atP) const {
     const float hitAngle = kPi - (std::acos(std::clamp(yc / kCylinderRadius, -1.0f, 1.0f)) - cylinderAngle);
     const Vector3 point = HitPoint(hitAngle, rotation * Vector3{p.x, p.y, 1.0f});
-    if (yc <= 0.0f && Outside(point)) return Sample(to, p);
-    if (yc > 0.0f) return Sample(from, p);
+    if (yc <= 0.0f && Outside(point)) return atP.to;
+    if (yc > 0.0f) return atP.from;
     const Color color = Sample(from, {point.x, point.y});
     return AntiAlias(color, Color{0, 0, 0, 0}, DistanceToEdge(point));
   }
 
-  Color SeeThroughWithShadow(float yc, Vector2 p, const Vector3& point) const {
+  Color SeeThroughWithShadow(float yc, Vector2 p, const Vector3& point, const AtP& atP) const {
     float shadow = DistanceToEdge(point) * 30.0f;
     shadow = (1.0f - shadow) / 3.0f;
     if (shadow < 0.0f) shadow = 0.0f;
     else shadow *= amount;
-    Color shadowColor = SeeThrough(yc, p);
+    Color shadowColor = SeeThrough(yc, p, atP);
     shadowColor.r -= shadow;
     shadowColor.g -= shadow;
     shadowColor.b -= shadow;
@@ -148,7 +154,7 @@ struct Curl {
     return color;
   }
 
-  Color BehindSurface(Vector2 p, float yc, Vector3 point) const {
+  Color BehindSurface(float yc, Vector3 point, const AtP& atP) const {
     const float safeAmount = amount >= 0.0f ? std::max(amount, 1e-4f) : std::min(amount, -1e-4f);
     float shado = (1.0f - ((-kCylinderRadius - yc) / safeAmount * 7.0f)) / 6.0f;
     shado *= 1.0f - std::fabs(point.x - 0.5f);
@@ -172,22 +178,24 @@ struct Curl {
     } else {
       shado = 0.0f;
     }
-    const Color c = Sample(to, p);
+    const Color& c = atP.to;
     return {c.r - shado, c.g - shado, c.b - shado, 1.0f};
   }
 
-  Color Transition(Vector2 p) const {
+  Color Transition(Vector2 p, const AtP& atP) const {
     Vector3 point = rotation * Vector3{p.x, p.y, 1.0f};
     const float yc = point.y - cylinderCenter;
-    if (yc < -kCylinderRadius) return BehindSurface(p, yc, point);  // behind the surface
-    if (yc > kCylinderRadius) return Sample(from, p);                // flat surface
+    if (yc < -kCylinderRadius) return BehindSurface(yc, point, atP);  // behind the surface
+    if (yc > kCylinderRadius) return atP.from;                       // flat surface
 
     const float hitAngle = (std::acos(std::clamp(yc / kCylinderRadius, -1.0f, 1.0f)) + cylinderAngle) - kPi;
     const float hitAngleMod = GlslMod(hitAngle, 2.0f * kPi);
-    if ((hitAngleMod > kPi && amount < 0.5f) || (hitAngleMod > kPi / 2.0f && amount < 0.0f)) return SeeThrough(yc, p);
+    if ((hitAngleMod > kPi && amount < 0.5f) || (hitAngleMod > kPi / 2.0f && amount < 0.0f)) {
+      return SeeThrough(yc, p, atP);
+    }
 
     point = HitPoint(hitAngle, point);
-    if (Outside(point)) return SeeThroughWithShadow(yc, p, point);
+    if (Outside(point)) return SeeThroughWithShadow(yc, p, point, atP);
 
     Color color = Backside(yc, point);
     Color otherColor;
@@ -200,10 +208,10 @@ struct Curl {
       shado *= 0.5f;
       otherColor = Color{0.0f, 0.0f, 0.0f, shado};
     } else {
-      otherColor = Sample(from, p);
+      otherColor = atP.from;
     }
     color = AntiAlias(color, otherColor, kCylinderRadius - std::fabs(yc));
-    const Color cl = SeeThroughWithShadow(yc, p, point);
+    const Color cl = SeeThroughWithShadow(yc, p, point, atP);
     const float dist = DistanceToEdge(point);
     return AntiAlias(color, cl, dist);
   }
@@ -223,30 +231,59 @@ Mat3 CurlReverseRotation() {
   return {{c, s, 0}, {-s, c, 0}, {0.98500f, 0.985f, 1}};
 }
 
+// Spans are worked in chunks: the pictures at the pixels' own uv come from one row sampler.
+constexpr int kChunk = 128;
+
+// Calls pixel(p, atP) for every pixel i of the span, p its uv and atP the pictures there
+// (`from` only sampled when wanted), writing out[i].
+template <class Pixel>
+void ForSpan(const Texture& from, const Texture& to, bool wantFrom, Vector2 uv, Vector2 step, int count, Color* out,
+             Pixel pixel) {
+  Color fromRow[kChunk], toRow[kChunk];
+  for (int first = 0; first < count; first += kChunk) {
+    const int n = std::min(kChunk, count - first);
+    if (wantFrom) platform::SampleBilinearSpan(from, uv, step, first, n, platform::TextureWrapMode::Clamp, fromRow);
+    platform::SampleBilinearSpan(to, uv, step, first, n, platform::TextureWrapMode::Clamp, toRow);
+    for (int j = 0; j < n; ++j) {
+      const float f = static_cast<float>(first + j);
+      const Vector2 p{uv.x + step.x * f, uv.y + step.y * f};
+      out[first + j] = pixel(p, AtP{wantFrom ? fromRow[j] : Color{}, toRow[j]});
+    }
+  }
+}
+
 }  // namespace
 
-Color InvertedPageCurl(const Texture& from, const Texture& to, float progress, Vector2 p) {
+void InvertedPageCurl(const Texture& from, const Texture& to, float progress, Vector2 uv, Vector2 step, int count,
+                      Color* out) {
   static const Mat3 rotation = CurlRotation();
   static const Mat3 rrotation = CurlReverseRotation();
   const float amount = progress * (kMaxAmount - kMinAmount) + kMinAmount;
   const Curl curl{from, to, amount, amount, 2.0f * kPi * amount, rotation, rrotation};
-  return curl.Transition(p);
+  ForSpan(from, to, true, uv, step, count, out, [&](Vector2 p, const AtP& atP) { return curl.Transition(p, atP); });
 }
 
-Color WaterDrop(const Texture& from, const Texture& to, float progress, Vector2 p, float amplitude, float speed) {
-  const Vector2 dir{p.x - 0.5f, p.y - 0.5f};
-  const float dist = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-  if (dist > progress) return Mix(Sample(from, p), Sample(to, p), progress);
-  const float wave = std::sin(dist * amplitude - progress * speed);
-  const Vector2 offset{dir.x * wave, dir.y * wave};
-  return Mix(Sample(from, {p.x + offset.x, p.y + offset.y}), Sample(to, p), progress);
+void WaterDrop(const Texture& from, const Texture& to, float progress, Vector2 uv, Vector2 step, int count,
+               Color* out, float amplitude, float speed) {
+  ForSpan(from, to, true, uv, step, count, out, [&](Vector2 p, const AtP& atP) {
+    const Vector2 dir{p.x - 0.5f, p.y - 0.5f};
+    const float dist = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (dist > progress) return Mix(atP.from, atP.to, progress);
+    const float wave = std::sin(dist * amplitude - progress * speed);
+    const Vector2 offset{dir.x * wave, dir.y * wave};
+    return Mix(Sample(from, {p.x + offset.x, p.y + offset.y}), atP.to, progress);
+  });
 }
 
-Color SimpleZoom(const Texture& from, const Texture& to, float progress, Vector2 uv, float zoomQuickness) {
+void SimpleZoom(const Texture& from, const Texture& to, float progress, Vector2 uv, Vector2 step, int count,
+                Color* out, float zoomQuickness) {
   const float nQuick = std::clamp(zoomQuickness, 0.2f, 1.0f);
   const float amount = SmoothStep(0.0f, nQuick, progress);
-  const Vector2 zoomed{0.5f + (uv.x - 0.5f) * (1.0f - amount), 0.5f + (uv.y - 0.5f) * (1.0f - amount)};
-  return Mix(Sample(from, zoomed), Sample(to, uv), SmoothStep(nQuick - 0.2f, 1.0f, progress));
+  const float mix = SmoothStep(nQuick - 0.2f, 1.0f, progress);
+  ForSpan(from, to, false, uv, step, count, out, [&](Vector2 p, const AtP& atP) {
+    const Vector2 zoomed{0.5f + (p.x - 0.5f) * (1.0f - amount), 0.5f + (p.y - 0.5f) * (1.0f - amount)};
+    return Mix(Sample(from, zoomed), atP.to, mix);
+  });
 }
 
 }  // namespace Corvanta::Player::Scene2D::LibraryTransitions

@@ -123,7 +123,8 @@ void RegisterBlend() {
       });
 }
 
-using LibraryFunction = Color (*)(const Texture&, const Texture&, float, platform::Vector2);
+using LibraryFunction = void (*)(const Texture&, const Texture&, float, platform::Vector2, platform::Vector2, int,
+                                 Color*);
 
 void RegisterLibrary(std::string_view name, LibraryFunction function) {
   static const int progress = Shader::PropertyToID("progress");
@@ -138,25 +139,23 @@ void RegisterLibrary(std::string_view name, LibraryFunction function) {
         return ctx.textures[kTextureTo] != nullptr;
       },
       [function](const DrawContext& ctx, const FragmentSpan& s, Color* out) {
-        const Texture& from = *ctx.textures[kTextureFrom];
-        const Texture& to = *ctx.textures[kTextureTo];
-        const float k = ctx.uniforms[0].x;
-        for (int i = 0; i < s.count; ++i) {
-          Color c = function(from, to, k, s.UV(i));
-          c.a = 1;  // the library transitions draw an opaque picture
-          out[i] = c;
-        }
+        function(*ctx.textures[kTextureFrom], *ctx.textures[kTextureTo], ctx.uniforms[0].x, s.uv, s.uvStep, s.count,
+                 out);
+        for (int i = 0; i < s.count; ++i) out[i].a = 1;  // the library transitions draw an opaque picture
       });
 }
 
-Color PageCurl(const Texture& from, const Texture& to, float k, platform::Vector2 p) {
-  return LibraryTransitions::InvertedPageCurl(from, to, k, p);
+void PageCurl(const Texture& from, const Texture& to, float k, platform::Vector2 uv, platform::Vector2 step, int count,
+              Color* out) {
+  LibraryTransitions::InvertedPageCurl(from, to, k, uv, step, count, out);
 }
-Color WaterDrop(const Texture& from, const Texture& to, float k, platform::Vector2 p) {
-  return LibraryTransitions::WaterDrop(from, to, k, p);
+void WaterDrop(const Texture& from, const Texture& to, float k, platform::Vector2 uv, platform::Vector2 step, int count,
+               Color* out) {
+  LibraryTransitions::WaterDrop(from, to, k, uv, step, count, out);
 }
-Color SimpleZoom(const Texture& from, const Texture& to, float k, platform::Vector2 p) {
-  return LibraryTransitions::SimpleZoom(from, to, k, p);
+void SimpleZoom(const Texture& from, const Texture& to, float k, platform::Vector2 uv, platform::Vector2 step,
+                int count, Color* out) {
+  LibraryTransitions::SimpleZoom(from, to, k, uv, step, count, out);
 }
 
 }  // namespace

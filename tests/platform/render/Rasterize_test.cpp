@@ -270,6 +270,30 @@ TEST_F(Render_Probe, SamplingPointBilinearClampAndRepeat) {
   EXPECT_EQ(ToColor32(SampleBilinear(empty, {0.5f, 0.5f}, TextureWrapMode::Clamp)), (Color32{}));
 }
 
+// A span sampled at once gives each pixel's single sample, along a row (the texel rows found
+// once) and along a slant, from any first pixel, in every wrap mode.
+TEST_F(Render_Probe, BilinearSpanMatchesSingleSamples) {
+  Texture tex(37, 23);
+  for (int y = 0; y < 23; ++y)
+    for (int x = 0; x < 37; ++x)
+      tex.SetPixel(x, y, {static_cast<std::uint8_t>(x * 29 + y), static_cast<std::uint8_t>(y * 83), static_cast<std::uint8_t>(x ^ y),
+                          static_cast<std::uint8_t>(x * y)});
+  const Vector2 steps[] = {{1.0f / 90, 0}, {1.0f / 90, 0.37f / 90}, {-0.02f, 0}};
+  for (TextureWrapMode wrap : {TextureWrapMode::Clamp, TextureWrapMode::Repeat, TextureWrapMode::Mirror}) {
+    for (const Vector2& step : steps) {
+      const Vector2 uv{-0.13f, 0.41f};
+      Color out[50];
+      SampleBilinearSpan(tex, uv, step, 70, 50, wrap, out);
+      for (int j = 0; j < 50; ++j) {
+        const float f = static_cast<float>(70 + j);
+        const Color want = SampleBilinear(tex, {uv.x + step.x * f, uv.y + step.y * f}, wrap);
+        ASSERT_TRUE(want.r == out[j].r && want.g == out[j].g && want.b == out[j].b && want.a == out[j].a)
+            << "pixel " << 70 + j << " wrap " << static_cast<int>(wrap) << " step " << step.x << "," << step.y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform
 
