@@ -174,6 +174,12 @@ class Scene2D : public platform::Component, public IModule, public IInputModule 
   // its target once.
   bool OnInput(int x, int y, int screenWidth, int screenHeight) override;
 
+  // The particle command (Scene2DParticles.cpp): its bundle is asked for with ParticlesLoader
+  // ([path, atlasPath]); its event starts the emitter under an object "particle_<GUID>" of its
+  // own (none without a loaded bundle; an empty one on a layer the scene lacks), turned by the
+  // command's degrees, drawing from `random`.
+  static void RequestParticleAssets(const CommandArray& commands, IAssetRegistry& registry);
+  bool ScheduleParticlesCommand(Timeline& timeline, const CommandPtr& command);
   // The video command (Scene2DVideo.cpp): its file is asked for with VideoLoader; its event
   // shows the video full height, centred, under an object "video_<GUID>" of its own.
   static void RequestVideoAssets(const CommandArray& commands, IAssetRegistry& registry);
@@ -210,7 +216,7 @@ class Scene2D : public platform::Component, public IModule, public IInputModule 
   std::int32_t screenWidth = 0;
   std::int32_t screenHeight = 0;
   std::shared_ptr<AssetCache> resources;
-  // The random source of camera shakes (tests seed it).
+  // The random source of camera shakes and particle commands (tests seed it).
   Scene2DNodes::RandomSource random;
   // Shaders found by name for object transitions; created on first use.
   std::optional<std::unordered_map<std::string, std::shared_ptr<const platform::Shader>>> shaders;

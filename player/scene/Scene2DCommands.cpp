@@ -199,6 +199,7 @@ bool Scene2D::Apply(Timeline& timeline, const CommandPtr& command, const std::sh
   if (ScheduleCameraCommand(timeline, command)) return true;
 
   // The particle and video commands are tried here, after every other scene command.
+  if (ScheduleParticlesCommand(timeline, command)) return true;
   if (ScheduleVideoCommand(timeline, command)) return true;
   return false;
 }

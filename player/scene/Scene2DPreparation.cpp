@@ -66,7 +66,9 @@ std::optional<PreparedObjects> Scene2D::PrepareObjects(const CommandArray& comma
 void Scene2D::Prepare(const CommandArray& commands, const std::shared_ptr<AssetCache>& cache) {
   PrepareObjects(commands, cache.get());
   // The particle and video commands' requests are made here.
-  if (cache) RequestVideoAssets(commands, *cache);
+  if (!cache) return;
+  RequestParticleAssets(commands, *cache);
+  RequestVideoAssets(commands, *cache);
 }
 
 void Scene2D::Begin(Timeline&, const CommandArray& commands, const std::shared_ptr<AssetCache>&) {

@@ -17,6 +17,7 @@
 #include "player/nodes/particles/ParticleShader.h"
 #include "player/nodes/particles/ParticlesLoader.h"
 #include "support/NodeTestSupport.h"
+#include "support/ParticleFixtures.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestProviders.h"
 
@@ -32,33 +33,6 @@ namespace {
 
 base::Bytes AsBytes(const std::string& s) { return base::Bytes(s.begin(), s.end()); }
 
-// A 16 x 16 atlas image with the 8 x 8 white "dot" at its top-left.
-base::Bytes AtlasPng() {
-  platform::Texture t(16, 16);
-  for (int y = 8; y < 16; ++y)
-    for (int x = 0; x < 8; ++x) t.SetPixel(x, y, {255, 255, 255, 255});
-  return platform::EncodePng(t);
-}
-
-const char* kAtlas = R"({"frames": {"dot": {"frame": {"x": 0, "y": 0, "w": 8, "h": 8},
-  "spriteSourceSize": {"w": 8, "h": 8}, "pivot": {"x": 0.5, "y": 0.5}}}, "meta": {"image": "atlas.png"}})";
-
-// "show": a ring of eight dots 40 units out (one burst, three-second lives, red turning blue)
-// that starts "spray" at its centre: one green dot every 0.1 s, upwards within ±0.1 radians,
-// travelling 0.64 x 50..60 units over two-second lives.
-const char* kBundle = R"({"emitters": [
-  {"id": 1, "name": "show", "duration": 0, "spawnCountMin": 8, "spawnCountMax": 8,
-   "core": {"type": "ring", "params": {"radius": 40, "angle": 6.2831855, "uniform": true}},
-   "childs": [{"type": 0, "id": 2}],
-   "particleSettings": {"componentID": "dot", "durationMin": 3, "durationMax": 3,
-     "useTint": true, "tintStart": 16711680, "tintEnd": 255, "tintEase": "linear"}},
-  {"id": 2, "name": "spray", "infinite": true, "rotation": 1.5707964,
-   "spawnFrequencyMin": 0.1, "spawnFrequencyMax": 0.1, "spawnCountMin": 1, "spawnCountMax": 1,
-   "core": {"type": "circle", "params": {"angle": 0.2}},
-   "particleSettings": {"componentID": "dot", "durationMin": 2, "durationMax": 2,
-     "useMotion": true, "distanceMin": 50, "distanceMax": 60, "distanceEase": "linear",
-     "useTint": true, "tintStart": 65280, "tintEnd": 65280}}]})";
-
 class ParticlesNodeTest : public nodetest::NodeTest {
  protected:
   void SetUp() override {
@@ -66,9 +40,7 @@ class ParticlesNodeTest : public nodetest::NodeTest {
     platform::testing::ResetRenderer();
     P::RegisterParticleShader();
     provider = std::make_shared<MemoryProvider>();
-    provider->files["fx/show.json"] = AsBytes(kBundle);
-    provider->files["fx/atlas.json"] = AsBytes(kAtlas);
-    provider->files["fx/atlas.png"] = AtlasPng();
+    testing_particles::AddShowEffect(*provider);
     ResourceProvider::SetProvider(provider);
     host = platform::GameObject::Create("types");
     type = host->AddComponent<ParticlesNode>();
@@ -255,7 +227,7 @@ TEST_F(ParticlesNodeTest, TheNodeAdvancesHidesPlacesInDepthTintsItsLayerAndDestr
   node->Update(0.1f);  // an effect without its object still runs and draws nowhere
 }
 
-// One second of the "show" effect in 64 frames, rendered into a 128 x 128 picture (one world
+// One second of the "show" effect (support/ParticleFixtures.h) in 64 frames, rendered into a 128 x 128 picture (one world
 // unit per pixel), with the node type's random source seeded.
 std::vector<Color32> RenderShow(ParticlesNode& type, TransformNodeInstance& group, AssetCache& cache,
                                 std::uint64_t seed, const std::string& png) {
