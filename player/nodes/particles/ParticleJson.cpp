@@ -58,7 +58,10 @@ class Reader {
       r.path_ += key;
     }
     Step(Reader& r, std::size_t index) : r_(r), size_(r.path_.size()) {
-      r.path_ += "[" + std::to_string(index) + "]";
+      // Appended piece by piece: GCC 12 at -O3 misreads the inlined "[" + string as overlapping.
+      r.path_ += '[';
+      r.path_ += std::to_string(index);
+      r.path_ += ']';
     }
     ~Step() { r_.path_.resize(size_); }
     Step(const Step&) = delete;
