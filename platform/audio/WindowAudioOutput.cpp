@@ -22,6 +22,7 @@ class SdlAudioOutput final : public AudioOutput {
   ~SdlAudioOutput() override {
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 
   void Write(std::span<const float> samples) override {

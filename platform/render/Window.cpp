@@ -25,6 +25,8 @@ struct Window::Impl {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL shuts it down, its D-Bus connection too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 };
 
@@ -36,6 +38,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     return nullptr;
   };
   if (width < 1 || height < 1) return fail("the window needs a size of at least 1 x 1");
+  SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
   auto impl = std::make_unique<Impl>();

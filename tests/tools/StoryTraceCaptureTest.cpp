@@ -479,8 +479,11 @@ TEST_F(StoryTraceCapture, WindowShowsTheFramesAndAClickTaps) {
   // The click comes at about 2 s of wall time, long after the line was typed (0.1 s) and the
   // wait began (1 s): without it the story would wait for ever (the timeout ends the run then).
   const fs::path out = dir / "window-out.txt", err = dir / "window-err.txt";
+  // Under the leak checker, the libraries SDL loads at a display (D-Bus, display and sound
+  // drivers it opens and closes) keep memory of their own to the end: leaks are checked on the
+  // headless runs, not here.
   const std::string script =
-      "timeout 60 " + tooltest::Quote(std::string(CORVANTA_BINARY_DIR) + "/bin/story-trace") + " --window --drama " +
+      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 60 " + tooltest::Quote(std::string(CORVANTA_BINARY_DIR) + "/bin/story-trace") + " --window --drama " +
       tooltest::Quote(drama) + " --frames " + tooltest::Quote((dir / "window").string()) +
       " --at 0.5,0.9 --size 320x180 >" + tooltest::Quote(out.string()) + " 2>" + tooltest::Quote(err.string()) +
       " & pid=$!; sleep 2; xdotool search --sync --name story-trace mousemove --window %1 160 90 click 1; wait $pid";
