@@ -1,15 +1,43 @@
 #include "player/engine/CommandListConverter.h"
 
+#include <cstdint>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
 #include "player/model/commands/Content.h"
 #include "player/model/commands/UI/Text.h"
 #include "player/model/commands/UI/WaitInput.h"
 
 namespace Corvanta::Player {
 
+namespace {
+
+// What the converter needs to know of a command's class, worked out once per class in a list.
+struct Kinds {
+  enum : std::uint8_t { Legacy = 1, Interactive = 2, Content = 4 };
+  std::vector<std::pair<const std::type_info*, std::uint8_t>> seen;
+
+  std::uint8_t Of(const Command& command) {
+    const std::type_info* type = &typeid(command);
+    for (const auto& [t, kinds] : seen)
+      if (t == type) return kinds;
+    std::uint8_t kinds = 0;
+    if (dynamic_cast<const LegacyCommand*>(&command)) kinds |= Legacy;
+    if (dynamic_cast<const InteractiveCommand*>(&command)) kinds |= Interactive;
+    if (dynamic_cast<const Commands::Content*>(&command)) kinds |= Content;
+    seen.emplace_back(type, kinds);
+    return kinds;
+  }
+};
+
+}  // namespace
+
 base::NullableList<std::shared_ptr<Command>> CommandListConverter::Convert(
-    const base::NullableList<std::shared_ptr<Command>>& commands, const base::NullableString& nextStateId) {
+    base::NullableList<std::shared_ptr<Command>> commands, const base::NullableString& nextStateId) {
   if (!commands) return std::nullopt;
-  std::vector<std::shared_ptr<Command>> list = *commands;
+  std::vector<std::shared_ptr<Command>> list = std::move(*commands);
+  Kinds kinds;
   // Just after the last interactive command seen: where the current block of script begins.
   std::size_t blockStart = 0;
   std::size_t i = 0;
@@ -19,20 +47,22 @@ base::NullableList<std::shared_ptr<Command>> CommandListConverter::Convert(
       ++i;
       continue;
     }
-    if (auto* legacy = dynamic_cast<LegacyCommand*>(command.get())) {
+    if (kinds.Of(*command) & Kinds::Legacy) {
       // The list keeps the object; the fixed command is what gets examined.
-      command = legacy->LegacyFix();
+      command = dynamic_cast<LegacyCommand*>(command.get())->LegacyFix();  // a mixin: a cross cast
       if (!command) {
         ++i;
         continue;
       }
     }
-    if (dynamic_cast<InteractiveCommand*>(command.get())) {
+    const std::uint8_t kind = kinds.Of(*command);
+    if (kind & Kinds::Interactive) {
       blockStart = i + 1;
       ++i;
       continue;
     }
-    if (auto* content = dynamic_cast<Commands::Content*>(command.get())) {
+    if (kind & Kinds::Content) {
+      auto* content = static_cast<Commands::Content*>(command.get());
       auto text = std::make_shared<Commands::UI::Text>();
       text->speaker = content->speaker;
       text->text = content->text;

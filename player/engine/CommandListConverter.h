@@ -15,8 +15,8 @@ class CommandListConverter {
   // A new list (the same command objects, plus new Text and WaitInput commands); null when
   // `commands` is null. Null entries stay where they are. `nextStateId` is the id of the
   // following state, null for the last state.
-  static base::NullableList<std::shared_ptr<Command>> Convert(
-      const base::NullableList<std::shared_ptr<Command>>& commands, const base::NullableString& nextStateId);
+  static base::NullableList<std::shared_ptr<Command>> Convert(base::NullableList<std::shared_ptr<Command>> commands,
+                                                              const base::NullableString& nextStateId);
 };
 
 }  // namespace Corvanta::Player

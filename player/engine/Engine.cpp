@@ -535,8 +535,9 @@ base::NullableString Engine::SubstituteVariables(const base::NullableString& tex
 void Engine::PrepareCommands(CommandArray commands, const base::NullableString& nextStateId,
                              const std::shared_ptr<PrepareRequest>& request) {
   pendingRequest_ = request;
-  auto converted = std::make_shared<CommandArray>(
-      Items(CommandListConverter::Convert(base::NullableList<CommandPtr>(std::move(commands)), nextStateId)));
+  base::NullableList<CommandPtr> list =
+      CommandListConverter::Convert(base::NullableList<CommandPtr>(std::move(commands)), nextStateId);
+  auto converted = std::make_shared<CommandArray>(list ? std::move(*list) : CommandArray());
   auto cache = std::make_shared<AssetCache>();
   request->resources = cache;
   auto timeline = std::make_shared<Timeline>();

@@ -23,7 +23,11 @@ inline V4 Load(const Color& c) { return V4{c.r, c.g, c.b, c.a}; }
 inline Color ToColor(V4 v) { return Color{v[0], v[1], v[2], v[3]}; }
 inline V4 Min(V4 a, V4 b) { return a < b ? a : b; }
 inline V4 Max(V4 a, V4 b) { return a > b ? a : b; }
+#if defined(__clang__)
+inline V4 AlphaOf(V4 v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); }
+#else
 inline V4 AlphaOf(V4 v) { return __builtin_shuffle(v, V4i{3, 3, 3, 3}); }
+#endif
 
 // RGBA8 bytes as 0..255 floats.
 inline V4 Unpack255(const std::uint8_t* p) {
