@@ -575,7 +575,7 @@ class KeySet {
 
 // What the typed reader builds, as the budget counts it (an upper bound of each allocation).
 constexpr std::size_t kControlBlock = 16;                 // a make_shared object's counts
-constexpr std::size_t kFinalSlot = 32;                    // an element in its member's container
+constexpr std::size_t kFinalSlot = sizeof(std::optional<std::string>);  // the widest element of a member's container
 constexpr std::size_t kDictEntry = 2 * sizeof(Value) + 192;  // pair, map entry and index node
 
 class TypedReader {

@@ -166,12 +166,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // At its peak a read holds its body (and, while inflating, a copy of it growing) and what its
-  // budget lets it build, a little more for its own bookkeeping.
+  // budget lets it build, a little more for its own bookkeeping. Each read's result is dropped
+  // before the next one starts, so that the peak is one read's.
   const std::size_t budget = TbsdReadStream::kBaseBudget + TbsdReadStream::kBudgetPerByte * body.size();
   const std::size_t most = budget + 3 * body.size() + (2u << 20);
   {
     fuzzsupport::HeapWatch watch(most);
-    const auto untyped = BinarySerializer::Deserialize(image);
+    (void)BinarySerializer::Deserialize(image);
     (void)Corvanta::Player::Drama::DramaDataLoader::LoadChapter(image);
     (void)BinarySerializer::Deserialize<base::NullableList<base::NullableString>>(image);
     Corvanta::Player::DeserializeOptions options;
