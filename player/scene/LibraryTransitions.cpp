@@ -1,6 +1,7 @@
 // C++ ports of three public transition shaders (GLSL, version 1.71.0), with their notices.
 //
-// The three come from one collection: MIT License, Copyright (c) 2017-present its contributors.
+// The three come from one collection, under its licence:
+//   MIT License, Copyright (c) 2017-present gl-transitions contributors.
 //
 // WaterDrop: Author: Paweł Płóciennik, License: MIT.
 // SimpleZoom: Author: 0gust1, License: MIT.
