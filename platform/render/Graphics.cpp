@@ -28,6 +28,11 @@ std::function<bool()>& FrameDrawnQuery() {
   return query;
 }
 
+std::function<bool(double)>& FramesAheadQuery() {
+  static std::function<bool(double)> query;
+  return query;
+}
+
 void Present() {
   if (const auto& p = Presenter()) {
     try {
@@ -91,6 +96,13 @@ bool Graphics::FrameWillBeDrawn() {
   return !query || query();
 }
 
+void Graphics::SetFramesAheadQuery(std::function<bool(double)> query) { FramesAheadQuery() = std::move(query); }
+
+bool Graphics::AnyFrameDrawnWithin(double seconds) {
+  const auto& query = FramesAheadQuery();
+  return !query || query(seconds);
+}
+
 bool Graphics::ReadPixels(const Texture& source, int x, int y, int w, int h,
                           Texture& destination, int dx, int dy) {
   // Clip the block to the source, then to the destination.
@@ -145,6 +157,7 @@ void Graphics::Reset() {
   render_internal::Pipeline::Get().DropImmediateDraws();
   Presenter() = nullptr;
   FrameDrawnQuery() = nullptr;
+  FramesAheadQuery() = nullptr;
   render_internal::ForgetLoggedProblems();
 }
 

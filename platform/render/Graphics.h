@@ -40,6 +40,11 @@ class Graphics {
   // for frames that are drawn.
   static void SetFrameDrawnQuery(std::function<bool()> query);
   static bool FrameWillBeDrawn();
+  // Whether any frame from the current one to `seconds` of frame time ahead will be drawn, for
+  // a picture that must be taken now to be shown later (a scene transition's still of the old
+  // scene). A host that can tell sets `query`; without one the answer is true.
+  static void SetFramesAheadQuery(std::function<bool(double seconds)> query);
+  static bool AnyFrameDrawnWithin(double seconds);
 
   // Copies a w × h block of `source` at (x, y) into `destination` at (dx, dy); the parts
   // outside either texture are left out. False (a log line) when nothing could be copied.
@@ -57,7 +62,7 @@ class Graphics {
   static void SetRenderThreads(int count);
   static int renderThreads();
 
-  // Drops queued draws, the presenter, the frame-drawn query and the once-only log memory (tests).
+  // Drops queued draws, the presenter, the frame-drawn queries and the once-only log memory (tests).
   static void Reset();
 };
 

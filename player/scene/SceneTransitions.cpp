@@ -127,14 +127,17 @@ void SceneTransitions::Schedule(Timeline& timeline, const TransitionCommands::Tr
   const Handle<SceneTransitions> self(this);
   auto run = std::make_shared<Run>();
   const bool library = shader != nullptr;
-  timeline.AddEvent(std::nullopt, command.startTime, [self, overlay, run, shader, setUp](float) {
+  // The still of the old scene is shown only while the transition runs: a host that draws none
+  // of its frames (a second's margin covers the frames a jump holds) does not need it taken.
+  const double shown = static_cast<double>(command.time) + 1.0;
+  timeline.AddEvent(std::nullopt, command.startTime, [self, overlay, run, shader, setUp, shown](float) {
     SceneTransitions* module = self.Get();
     SceneTransitionOverlay* o = overlay.Get();
     if (!module || !o) return;
     run->running = true;
     run->generation = module->generation_;
     if (shader) o->SetShader(shader, "progress");
-    run->prevRT = module->RenderToTexture();
+    if (platform::Graphics::AnyFrameDrawnWithin(shown)) run->prevRT = module->RenderToTexture();
     o->SetSource(run->prevRT);
     if (setUp) setUp(*o);
     o->SetVisible(true);
@@ -144,6 +147,11 @@ void SceneTransitions::Schedule(Timeline& timeline, const TransitionCommands::Tr
     SceneTransitionOverlay* o = overlay.Get();
     // After the end event (or a Begin) the transition is over: no capture, no progress.
     if (!module || !o || !run->running || run->generation != module->generation_) return;
+    // A frame drawn later than the host foresaw: the scene as it is stands in for the still.
+    if (!run->prevRT && platform::Graphics::FrameWillBeDrawn()) {
+      run->prevRT = module->RenderToTexture();
+      o->SetSource(run->prevRT);
+    }
     // The live scene under the transition only feeds the picture: it is captured for the frames
     // that are drawn (the one shown is always this step's).
     if (library && o->hasTargetTexture() && platform::Graphics::FrameWillBeDrawn()) {

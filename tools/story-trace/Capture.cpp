@@ -81,6 +81,13 @@ bool PictureWriter::Finish() {
   return !failed_;
 }
 
+bool FrameSchedule::WantsAnyOf(std::int64_t first, std::int64_t last) const {
+  if (last < first) return false;
+  if (every_ > 0 && (first + every_ - 1) / every_ * every_ <= last) return true;
+  const auto at = std::lower_bound(at_.begin(), at_.end(), first);
+  return at != at_.end() && *at <= last;
+}
+
 bool Capture::Open(const CaptureOptions& options, platform::Window* window) {
   window_ = window;
   if (!options.framesDir.empty()) {
@@ -105,6 +112,10 @@ bool Capture::Open(const CaptureOptions& options, platform::Window* window) {
   }
   platform::Graphics::SetPresenter([this] { Present(); });
   platform::Graphics::SetFrameDrawnQuery([this] { return WillDraw(frame_); });
+  platform::Graphics::SetFramesAheadQuery([this](double seconds) {
+    const auto ahead = static_cast<std::int64_t>(std::ceil(std::max(0.0, seconds) * FrameSchedule::kFramesPerSecond));
+    return window_ || (schedule_ && schedule_->WantsAnyOf(frame_, frame_ + ahead));
+  });
   return true;
 }
 
@@ -129,6 +140,7 @@ void Capture::Present() {
 bool Capture::Finish() {
   platform::Graphics::SetPresenter(nullptr);
   platform::Graphics::SetFrameDrawnQuery(nullptr);
+  platform::Graphics::SetFramesAheadQuery(nullptr);
   bool ok = true;
   if (writer_) {
     ok = writer_->Finish();

@@ -42,6 +42,8 @@ class FrameSchedule {
 
   FrameSchedule(int every, const std::vector<double>& at);
   bool Wants(std::int64_t frame) const;
+  // Whether it wants any frame of [first, last].
+  bool WantsAnyOf(std::int64_t first, std::int64_t last) const;
 
   // The first frame at or after `seconds` (a whole-frame time such as 0.1 s, 6/60, is frame 6
   // even though 0.1 × 60 is a hair above 6 in binary).

@@ -295,6 +295,33 @@ TEST_F(SceneTransitionsTest, LiveCaptureOnlyInDrawnFrames) {
   platform::Graphics::SetFrameDrawnQuery(nullptr);
 }
 
+// A host that draws none of a transition's frames: no still of the old scene is taken at the
+// start; a frame drawn after all gets the scene as it is in its place, and the end gives every
+// texture back.
+TEST_F(SceneTransitionsTest, NoStillWhenNoFrameOfTheTransitionIsDrawn) {
+  bool drawn = false;
+  double asked = -1;
+  platform::Graphics::SetFrameDrawnQuery([&drawn] { return drawn; });
+  platform::Graphics::SetFramesAheadQuery([&](double seconds) {
+    asked = seconds;
+    return drawn;
+  });
+  Schedule(Transition<TC::Fade>("f", 1));
+  Start();
+  EXPECT_TRUE(transitions->captures.empty());
+  EXPECT_GE(asked, 1.0);  // the whole transition is asked about
+  timeline->Step(kQuarter);
+  EXPECT_TRUE(transitions->captures.empty());
+  drawn = true;
+  timeline->Step(kQuarter);
+  EXPECT_EQ(transitions->captures.size(), 1u);
+  timeline->Step(kHalf);
+  EXPECT_TRUE(transitions->captures.empty());
+  EXPECT_EQ(RenderTexture::TemporariesInUse(), 0u);
+  platform::Graphics::SetFrameDrawnQuery(nullptr);
+  platform::Graphics::SetFramesAheadQuery(nullptr);
+}
+
 TEST_F(SceneTransitionsTest, LibraryShaderWithoutTargetTextureNeverCaptures) {
   platform::Shader::Definition d;
   d.name = "Test/NoTarget";
