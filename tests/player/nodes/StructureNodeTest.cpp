@@ -245,7 +245,16 @@ TEST_F(StructureNodes, BreathNode_WeightsZeroAndMissingTargets) {
   lost->id = "lost";
   lost->target = "nothing";
   Instantiate(lost, {}, &cache);
-  EXPECT_FALSE(static_cast<BreathNodeInstance*>(root.FindChild("lost"))->tookOver());
+  auto* lostNode = static_cast<BreathNodeInstance*>(root.FindChild("lost"));
+  EXPECT_FALSE(lostNode->tookOver());
+  lostNode->Update(1);  // idle: nothing to drive
+  // A target that appears later is taken over by the next showing, not by a hiding.
+  Instantiate(Image("nothing"));
+  lostNode->SetVisible(false);
+  EXPECT_FALSE(lostNode->tookOver());
+  lostNode->SetVisible(true);
+  EXPECT_TRUE(lostNode->tookOver());
+  EXPECT_EQ(static_cast<ImageNodeInstance*>(root.FindChild("nothing"))->GetMaterials()[0]->shader(), breath->_shader);
   Corvanta::Player::ResourceProvider::ResetProvider();
 }
 
@@ -261,7 +270,7 @@ TEST_F(StructureNodes, CameraAlphaNode_AlphaFollowsTheCameraScale) {
   Instantiate(group);
   auto d = std::make_shared<CameraAlphaNode::Description>();
   d->id = "fade";
-  d->targets = std::vector<base::NullableString>{"i1", "g", "missing"};
+  d->targets = std::vector<base::NullableString>{"i1", "g", "missing", "late"};
   d->scaleFrom = 1;
   d->scaleAlphaFrom = 1;
   d->scaleTo = 2;
@@ -269,7 +278,7 @@ TEST_F(StructureNodes, CameraAlphaNode_AlphaFollowsTheCameraScale) {
   Instantiate(d);
   auto* node = static_cast<CameraAlphaNodeInstance*>(root.FindChild("fade"));
   ASSERT_NE(node, nullptr);
-  ASSERT_EQ(node->Targets().size(), 2u);  // i1 and g's direct image child i2
+  ASSERT_EQ(node->Targets().size(), 2u);  // i1 and g's direct image child i2 ("late" is not made yet)
   auto alphaOf = [&](const char* id) { return static_cast<ImageNodeInstance*>(root.FindNode(id))->GetMaterials()[0]->color().a; };
   struct Case {
     float zoom, alpha;
@@ -285,6 +294,17 @@ TEST_F(StructureNodes, CameraAlphaNode_AlphaFollowsTheCameraScale) {
   top.SetScale(1.5f);
   node->SetVariables({});
   EXPECT_FLOAT_EQ(alphaOf("i1"), 0.5f);
+  // Targets are looked up again on every use: one made after the node is faded at the next
+  // frame, and one destroyed meanwhile is never touched again (the sanitizer build would see it).
+  Instantiate(Image("late"));
+  top.SetScale(2);
+  node->Update(0.016f);
+  EXPECT_EQ(alphaOf("late"), 0);
+  root.PruneChildren({node->rid(), root.FindNode("late")->rid()});
+  EXPECT_EQ(root.FindNode("i1"), nullptr);
+  top.SetScale(1);
+  node->Update(0.016f);
+  EXPECT_EQ(alphaOf("late"), 1);
 }
 
 TEST_F(StructureNodes, CameraAlphaNode_EqualScalesAndNoCameraAbove) {
