@@ -278,6 +278,29 @@ TEST_F(ObjectTransitions, ObjectTransition_ImposterSkipsLayersWithoutATransformA
   EXPECT_TRUE(object->IsVisible());  // the in-transition still ends with the object shown
 }
 
+TEST_F(ObjectTransitions, ObjectTransition_ShadersAreFoundOnceAndAMissingOneFallsBackToTheFade) {
+  auto a = scene->CreateMaterial("ObjectTransition/Blur");
+  auto b = scene->CreateMaterial("ObjectTransition/Blur");
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a, b);  // a new material each time, on the one shader found
+  EXPECT_EQ(a->shader(), b->shader());
+  EXPECT_EQ(scene->CreateMaterial("ObjectTransition/Missing"), nullptr);
+  ASSERT_TRUE(scene->shaders);
+  EXPECT_EQ(scene->shaders->size(), 2u);
+  EXPECT_EQ(scene->shaders->at("ObjectTransition/Missing"), nullptr);  // the miss is remembered
+
+  // Without the wipe shader a wipe fades, and no direction is set.
+  platform::Shader::Unregister("ObjectTransition/Wipe");
+  auto t = Start(Type::WipeRight, false);
+  t->Step(0);
+  ASSERT_NE(object->imposter, nullptr);
+  ASSERT_EQ(object->imposter->materials().size(), 1u);
+  EXPECT_EQ(object->imposter->materials()[0]->shader()->name(), "ObjectTransition/Fade");
+  EXPECT_EQ(object->imposter->materials()[0]->GetVector("_direction"), (platform::Vector4{1, 0, 0, 0}));  // its default
+  Play(*t, 2);
+  EXPECT_TRUE(object->IsVisible());
+}
+
 TEST_F(ObjectTransitions, ObjectTransition_AnEmptyObjectGetsAnEmptyImposter) {
   Scene2D::SetDescriptions({{Quad("red", "front", 0, 0, 200, 100, {1, 0, 0, 1}), Quad("gone", "nowhere", 0, 0, 1, 1)}},
                            nullptr);
