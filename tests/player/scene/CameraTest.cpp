@@ -107,15 +107,7 @@ TEST_F(Camera, Camera_InfluenceTable) {
 }
 
 TEST_F(Camera, Camera_ResolvesTargets) {
-  auto anchor = std::make_shared<Nodes::AnchorNodeDescription>();
-  anchor->id = "mark";
-  anchor->layer = "front";
-  anchor->x = 40;
-  anchor->y = 30;
-  anchor->scale = 2;
-  auto group = std::make_shared<Nodes::TransformNodeDescription>();
-  group->id = "hero";
-  group->AddChild(anchor);
+  auto group = Hero("mark", 40, 30);
   Scene2D::SetDescriptions({{group}}, nullptr);
   SceneObject* hero = AddObject("h", "hero");
   hero->root->SetPosition({500, 200});

@@ -30,14 +30,6 @@ using Corvanta::Player::CommandPtr;
 using Corvanta::Player::Engine;
 using Corvanta::Player::Timeline;
 
-std::shared_ptr<Cmd::AddObject> Add(const std::string& id, const std::string& object, const std::string& description,
-                                    float start = 0) {
-  auto c = Command<Cmd::AddObject>(id, start);
-  c->objectID = object;
-  c->descriptionID = description;
-  return c;
-}
-
 template <class T>
 std::shared_ptr<T> On(const std::string& id, const std::string& object, float start = 0) {
   auto c = Command<T>(id, start);
@@ -217,15 +209,7 @@ TEST_F(SceneCommands, Scene2D_MovesFlipsPushesAndColours) {
 }
 
 TEST_F(SceneCommands, Scene2D_MoveToAMovingObjectEndsOnIt) {
-  auto anchor = std::make_shared<Nodes::AnchorNodeDescription>();
-  anchor->id = "hand";
-  anchor->layer = "front";
-  anchor->x = 10;
-  anchor->y = 5;
-  anchor->scale = 2;
-  auto group = std::make_shared<Nodes::TransformNodeDescription>();
-  group->id = "hero";
-  group->AddChild(anchor);
+  auto group = Hero("hand", 10, 5);
   Scene2D::SetDescriptions({{group, Quad("red", "front", 0, 0, 10, 10)}}, nullptr);
   auto move = On<Cmd::MoveObjectID>("m", "o");
   move->targetID = "h";

@@ -2,6 +2,7 @@
 // updates, and a chapter that replays to the same scene from every command.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "SceneTestSupport.h"
@@ -29,14 +30,6 @@ using Corvanta::Player::AssetCache;
 using Corvanta::Player::CommandPtr;
 using Corvanta::Player::Engine;
 using Corvanta::Player::Timeline;
-
-std::shared_ptr<Cmd::AddObject> Add(const std::string& id, const std::string& object, const std::string& description,
-                                    float start = 0) {
-  auto c = Command<Cmd::AddObject>(id, start);
-  c->objectID = object;
-  c->descriptionID = description;
-  return c;
-}
 
 std::shared_ptr<Cmd::SetObjectVars> Vars(const std::string& id, const std::string& object, const std::string& key,
                                          const std::string& value, float start = 0) {
@@ -360,18 +353,17 @@ TEST_F(ScenePreparation, Replay_JumpingToEveryCommandGivesTheSameScene) {
   const std::string straight = Dump(*scene);
   EXPECT_NE(straight.find("A visible=1 pos=(300,200) scale=1.5 flip=1"), std::string::npos) << straight;
   EXPECT_NE(straight.find("C visible=0"), std::string::npos) << straight;
+  const auto replays = [&](const std::string& how, const std::function<void(const base::NullableString&)>& jump) {
+    for (const auto& c : commands) {
+      jump(c->id);
+      settle();
+      EXPECT_EQ(Dump(*scene), straight) << how << " " << *c->id;
+    }
+  };
   // Loading at a command prepares the state again and resumes there (Begin first).
-  for (const auto& c : commands) {
-    Engine::Load(c->id, nullptr);
-    settle();
-    EXPECT_EQ(Dump(*scene), straight) << "after a jump to " << *c->id;
-  }
+  replays("load at", [](const base::NullableString& id) { Engine::Load(id, nullptr); });
   // Jumping back within the playing state replays its timeline from the start to that command.
-  for (const auto& c : commands) {
-    Engine::JumpTo(c->id, true);
-    settle();
-    EXPECT_EQ(Dump(*scene), straight) << "after a timeline jump to " << *c->id;
-  }
+  replays("timeline jump to", [](const base::NullableString& id) { Engine::JumpTo(id, true); });
   // The state label prepares the state afresh.
   Engine::JumpTo("s1", true);
   settle();

@@ -13,6 +13,9 @@
 #include "player/engine/Engine.h"
 #include "player/engine/Timeline.h"
 #include "player/model/LayerDescription.h"
+#include "player/model/commands/Scene2D/AddObject.h"
+#include "player/model/nodes/AnchorNodeDescription.h"
+#include "player/model/nodes/TransformNodeDescription.h"
 #include "player/nodes/AdjustSaturation.h"
 #include "player/nodes/NodeInstancing.h"
 #include "player/nodes/NodeTypeComponent.h"
@@ -127,11 +130,34 @@ inline std::shared_ptr<QuadDescription> Quad(const std::string& id, const std::s
   return d;
 }
 
+// A group "hero" holding one anchor in the front layer at (x, y), scale 2.
+inline std::shared_ptr<Nodes::TransformNodeDescription> Hero(const std::string& anchorId, float x, float y) {
+  auto anchor = std::make_shared<Nodes::AnchorNodeDescription>();
+  anchor->id = anchorId;
+  anchor->layer = "front";
+  anchor->x = x;
+  anchor->y = y;
+  anchor->scale = 2;
+  auto group = std::make_shared<Nodes::TransformNodeDescription>();
+  group->id = "hero";
+  group->AddChild(anchor);
+  return group;
+}
+
 template <class T>
 std::shared_ptr<T> Command(const std::string& id, float start = 0) {
   auto c = std::make_shared<T>();
   c->id = id;
   c->startTime = start;
+  return c;
+}
+
+// An AddObject of `description` as object `object`.
+inline std::shared_ptr<Corvanta::Player::Commands::Scene2D::AddObject> Add(const std::string& id, const std::string& object,
+                                                                          const std::string& description, float start = 0) {
+  auto c = Command<Corvanta::Player::Commands::Scene2D::AddObject>(id, start);
+  c->objectID = object;
+  c->descriptionID = description;
   return c;
 }
 
