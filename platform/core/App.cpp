@@ -172,7 +172,7 @@ void App::CompactUpdaters() {
 
 App::ServiceId App::AddFrameService(std::string name, std::function<void()> service) {
   const ServiceId id = nextServiceId_++;
-  services_.push_back({id, std::move(name), std::move(service)});
+  services_.push_back({id, std::move(name), std::make_shared<const std::function<void()>>(std::move(service))});
   return id;
 }
 
@@ -193,9 +193,11 @@ void App::RunServices() {
   const std::size_t n = services_.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (services_[i].id == 0) continue;
-    auto call = services_[i].call;  // the service may remove itself while running
+    // Held for the call (the service may remove itself while running); sharing it, rather than
+    // copying the function, keeps a frame from allocating.
+    const std::shared_ptr<const std::function<void()>> call = services_[i].call;
     try {
-      call();
+      if (call && *call) (*call)();
     } catch (const std::exception& e) {
       base::LogError("Frame service " + services_[i].name + " failed: " + e.what());
     } catch (...) {

@@ -113,7 +113,7 @@ class App {
   struct Service {
     ServiceId id;
     std::string name;
-    std::function<void()> call;
+    std::shared_ptr<const std::function<void()>> call;
   };
   struct PendingLoad {
     int buildIndex;

@@ -7,11 +7,13 @@
 #include <cmath>
 
 #include "SceneTestSupport.h"
+#include "platform/render/Graphics.h"
 #include "player/data/AssetCache.h"
 #include "player/data/ResourceProvider.h"
 #include "player/model/commands/Scene2D/Particles.h"
 #include "player/nodes/ParticlesNode.h"
 #include "player/nodes/particles/ParticlesLoader.h"
+#include "support/AllocationCount.h"
 #include "support/ParticleFixtures.h"
 #include "support/TestProviders.h"
 
@@ -179,6 +181,41 @@ TEST_F(SceneParticles, Scene2D_ParticlesCommandEffectRunsWithTheSceneTakesItsLay
   auto* renderer = node->Effect().Object()->GetComponent<P::ShaderUniformRendrer>();
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->material()->color().r, 0.5f);
+}
+
+// A host that draws no frame (story-trace without --frames): 600 frames of a running effect
+// leave no draw queued after any frame and, once warm, allocate nothing.
+TEST_F(SceneParticles, Scene2D_ParticlesEffectInFramesThatAreNotDrawnQueuesAndAllocatesNothing) {
+  SetUpScene({Layer("front")});
+  auto command = Particles("p", "front");
+  command->x = 960;
+  command->y = 540;
+  auto t = Schedule({command});
+  Play(*t, 0.1f);
+  ASSERT_EQ(ParticleObjects().size(), 1u);
+  ParticlesNodeInstance* node = EffectNodeOf(*ParticleObjects()[0].second);
+  ASSERT_NE(node, nullptr);
+  platform::Graphics::SetFrameDrawnQuery([] { return false; });
+  platform::Graphics::SetPresenter([] {
+    if (platform::Graphics::FrameWillBeDrawn()) platform::Camera::RenderAll();
+  });
+  const auto frame = [&] {
+    scene->UpdateModule(*t, 1.0f / 60);
+    platform::App::Current().Tick(1.0f / 60);
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_FALSE(node->Effect().LiveParticles().empty());
+  bool emptied = true;
+  gAllocations = 0;
+  gCounting = CORVANTA_COUNT_ALLOCATIONS;
+  for (int i = 0; i < 600; ++i) {
+    frame();
+    emptied = emptied && platform::Graphics::PendingDrawCount() == 0;
+  }
+  gCounting = false;
+  EXPECT_TRUE(emptied);
+  EXPECT_EQ(gAllocations.load(), 0);
+  platform::Graphics::Reset();
 }
 
 }  // namespace
