@@ -3,6 +3,10 @@
 // three uniform arrays), against a bare loop doing the same arithmetic over a copy of the
 // same particle array with the same easing functions. Every heap allocation during the timed
 // frames is counted; any at all fails the benchmark.
+//
+// particles.update_10k_stage: the same frame of an effect on the stage, its particles drawn by
+// the uniform-array renderer (59 batches queued with Graphics::DrawMesh, the property block
+// copied with each) and the frame's draws dropped as the present step does.
 #include <math.h>
 
 #include <cstdlib>
@@ -13,8 +17,12 @@
 
 #include "common/Allocations.h"
 #include "common/BenchMain.h"
+#include "platform/core/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Graphics.h"
 #include "player/nodes/particles/ParticleEffect.h"
 #include "player/nodes/particles/ParticleJson.h"
+#include "player/nodes/particles/ParticleShader.h"
 #include "player/nodes/particles/ParticleUniforms.h"
 
 namespace {
@@ -93,6 +101,37 @@ void Update(benchmark::State& state) {
   if (s.effect->LiveParticles().size() != live) state.SkipWithError("the live count is not steady");
 }
 
+void UpdateOnStage(benchmark::State& state) {
+  platform::App::Reset();
+  P::RegisterParticleShader();
+  auto bundle = std::make_shared<const P::BundleData>(*P::ReadBundleData(Bundle(static_cast<int>(state.range(0)) / 128)));
+  auto atlas = std::make_shared<const P::AtlasData>(*P::ReadAtlasData(kAtlas));
+  platform::GameObject* layer = platform::GameObject::Create("layer");
+  auto texture = std::make_shared<platform::Texture>(8, 8, "atlas");
+  P::ParticleEffect effect(1, bundle, atlas, texture, layer->transform(), Corvanta::Player::Scene2DNodes::RandomSource(1));
+  for (int i = 0; i < 3 * 128; ++i) {
+    effect.Update(kDt);
+    platform::Graphics::Reset();
+  }
+  const std::size_t live = effect.LiveParticles().size();
+  long frames = 0;
+  const long before = bench::Allocations();
+  for (auto _ : state) {
+    effect.Update(kDt);
+    platform::Graphics::Reset();
+    ++frames;
+  }
+  const long allocations = bench::Allocations() - before;
+  if (allocations != 0) {
+    std::ostringstream message;
+    message << "allocated " << allocations << " times in " << frames << " frames";
+    state.SkipWithError(message.str().c_str());
+  }
+  if (effect.LiveParticles().size() != live) state.SkipWithError("the live count is not steady");
+  effect.Dispose();
+  platform::App::Reset();
+}
+
 float Clamp01(float v) {
   const float c = v > 0 ? v : 0;
   return c < 1 ? c : 1;
@@ -150,6 +189,8 @@ BENCHMARK(Update)->Name("particles.update_1k")->Arg(1000);
 BENCHMARK(BareLoop)->Name("particles.update_1k@bare_loop")->Arg(1000);
 BENCHMARK(Update)->Name("particles.update_10k")->Arg(10000);
 BENCHMARK(BareLoop)->Name("particles.update_10k@bare_loop")->Arg(10000);
+BENCHMARK(UpdateOnStage)->Name("particles.update_10k_stage")->Arg(10000);
+BENCHMARK(BareLoop)->Name("particles.update_10k_stage@bare_loop")->Arg(10000);
 BENCHMARK(Update)->Name("particles.update_100k")->Arg(100000);
 BENCHMARK(BareLoop)->Name("particles.update_100k@bare_loop")->Arg(100000);
 
