@@ -83,6 +83,17 @@ struct Setup {
   }
 };
 
+// Fails the benchmark when its timed frames allocated or the live count drifted.
+void CheckSteady(benchmark::State& state, long allocationsBefore, long frames, std::size_t live, std::size_t liveNow) {
+  const long allocations = bench::Allocations() - allocationsBefore;
+  if (allocations != 0) {
+    std::ostringstream message;
+    message << "allocated " << allocations << " times in " << frames << " frames";
+    state.SkipWithError(message.str().c_str());
+  }
+  if (liveNow != live) state.SkipWithError("the live count is not steady");
+}
+
 void Update(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)));
   const std::size_t live = s.effect->LiveParticles().size();
@@ -92,13 +103,7 @@ void Update(benchmark::State& state) {
     s.effect->Update(kDt);
     ++frames;
   }
-  const long allocations = bench::Allocations() - before;
-  if (allocations != 0) {
-    std::ostringstream message;
-    message << "allocated " << allocations << " times in " << frames << " frames";
-    state.SkipWithError(message.str().c_str());
-  }
-  if (s.effect->LiveParticles().size() != live) state.SkipWithError("the live count is not steady");
+  CheckSteady(state, before, frames, live, s.effect->LiveParticles().size());
 }
 
 void UpdateOnStage(benchmark::State& state) {
@@ -121,13 +126,7 @@ void UpdateOnStage(benchmark::State& state) {
     platform::Graphics::Reset();
     ++frames;
   }
-  const long allocations = bench::Allocations() - before;
-  if (allocations != 0) {
-    std::ostringstream message;
-    message << "allocated " << allocations << " times in " << frames << " frames";
-    state.SkipWithError(message.str().c_str());
-  }
-  if (effect.LiveParticles().size() != live) state.SkipWithError("the live count is not steady");
+  CheckSteady(state, before, frames, live, effect.LiveParticles().size());
   effect.Dispose();
   platform::App::Reset();
 }

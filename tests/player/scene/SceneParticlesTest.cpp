@@ -38,7 +38,6 @@ class SceneParticles : public SceneTest {
     ResourceProvider::SetProvider(provider);
   }
   void TearDown() override {
-    if (cache) cache->UnloadAll();
     ResourceProvider::ResetProvider();
     SceneTest::TearDown();
   }
@@ -52,32 +51,11 @@ class SceneParticles : public SceneTest {
     c->layer = layer;
     return c;
   }
-  // Prepares, begins and applies a state's commands with a loaded cache, as the engine does.
-  std::shared_ptr<Timeline> Schedule(const std::vector<CommandPtr>& commands) {
-    cache = std::make_shared<AssetCache>();
-    scene->Prepare(commands, cache);
-    bool loaded = false;
-    cache->LoadAll([&] { loaded = true; });
-    EXPECT_TRUE(loaded);
-    auto t = std::make_shared<Timeline>();
-    scene->Begin(*t, commands, cache);
-    for (const auto& c : commands) EXPECT_TRUE(scene->Apply(*t, c, cache));
-    return t;
-  }
-  // The objects that particle commands made, in the order they were made.
-  std::vector<std::pair<std::string, SceneObject*>> ParticleObjects() {
-    std::vector<std::pair<std::string, SceneObject*>> found;
-    for (auto& [id, object] : *scene->objects)
-      if (id.rfind("particle_", 0) == 0) found.emplace_back(id, object.get());
-    return found;
-  }
   static ParticlesNodeInstance* EffectNodeOf(SceneObject& object) {
     for (const auto& child : object.root->Children())
       if (auto* p = dynamic_cast<ParticlesNodeInstance*>(child.get())) return p;
     return nullptr;
   }
-
-  std::shared_ptr<AssetCache> cache;
 };
 
 TEST_F(SceneParticles, Scene2D_ParticlesCommandRequestsBundleWithAtlasFromTheParticlesLoader) {
@@ -100,10 +78,10 @@ TEST_F(SceneParticles, Scene2D_ParticlesCommandStartsTheEffectOnceUnderAnObjectO
   command->y = 200;
   command->scale = 2;
   command->rotation = 90;  // degrees
-  auto t = Schedule({command});
-  EXPECT_TRUE(ParticleObjects().empty());  // nothing before the event
+  auto t = PrepareAndSchedule({command});
+  EXPECT_TRUE(ObjectsNamed("particle_").empty());  // nothing before the event
   Play(*t, 1);
-  auto made = ParticleObjects();
+  auto made = ObjectsNamed("particle_");
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].first.size(), 9u + 36u);  // "particle_" + a GUID
   ParticlesNodeInstance* node = EffectNodeOf(*made[0].second);
@@ -120,21 +98,21 @@ TEST_F(SceneParticles, Scene2D_ParticlesCommandStartsTheEffectOnceUnderAnObjectO
   // A replayed event finds its object and starts no second effect.
   t->JumpTo("p", true);
   Play(*t, 1);
-  EXPECT_EQ(ParticleObjects().size(), 1u);
+  EXPECT_EQ(ObjectsNamed("particle_").size(), 1u);
   // The next state's Begin lets the particle object go, and its effect object with it.
   platform::Handle<platform::GameObject> object = effect;
   auto next = std::make_shared<Timeline>();
   scene->Begin(*next, {}, nullptr);
-  EXPECT_TRUE(ParticleObjects().empty());
+  EXPECT_TRUE(ObjectsNamed("particle_").empty());
   EXPECT_FALSE(object.Get());
 }
 
 TEST_F(SceneParticles, Scene2D_ParticlesCommandWithoutBundleMakesNothingAndOnAnUnknownLayerAnEmptyObject) {
   SetUpScene({Layer("front")});
-  auto t = Schedule({Particles("unloaded", "front", "show", "fx/missing.json"), Particles("nowhere", "back"),
+  auto t = PrepareAndSchedule({Particles("unloaded", "front", "show", "fx/missing.json"), Particles("nowhere", "back"),
                      Particles("unnamed", "front", "fountain"), Particles("two", "front"), Particles("three", "front")});
   Play(*t, 1);
-  auto made = ParticleObjects();
+  auto made = ObjectsNamed("particle_");
   ASSERT_EQ(made.size(), 4u);  // none for the unloaded bundle
   EXPECT_TRUE(made[0].second->root->Children().empty());  // not a scene layer
   EXPECT_TRUE(made[1].second->root->Children().empty());  // no emitter of that name
@@ -151,9 +129,9 @@ TEST_F(SceneParticles, Scene2D_ParticlesCommandEffectRunsWithTheSceneTakesItsLay
   command->x = 960;
   command->y = 540;
   command->scale = 4;
-  auto t = Schedule({command});
+  auto t = PrepareAndSchedule({command});
   Play(*t, 0.1f);
-  auto made = ParticleObjects();
+  auto made = ObjectsNamed("particle_");
   ASSERT_EQ(made.size(), 1u);
   SceneObject& object = *made[0].second;
   ParticlesNodeInstance* node = EffectNodeOf(object);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render/Png.h"
+#include "player/data/AssetCache.h"
 #include "platform/render/SpriteRenderer.h"
 #include "player/engine/Engine.h"
 #include "player/engine/Timeline.h"
@@ -192,6 +193,8 @@ class SceneTest : public platform::testing::RenderTest {
     quads->log = &colorLog;
   }
   void TearDown() override {
+    if (cache) cache->UnloadAll();
+    cache.reset();
     RenderTest::TearDown();
     Scene2D::ResetStatics();
     Corvanta::Player::Engine::ResetStatics();
@@ -219,6 +222,29 @@ class SceneTest : public platform::testing::RenderTest {
     return slot.get();
   }
 
+  // Prepares the commands with a new cache (kept in `cache`), loads it, begins a new timeline
+  // and applies every command to it (each must be taken), as the engine does for a state.
+  std::shared_ptr<Corvanta::Player::Timeline> PrepareAndSchedule(const std::vector<Corvanta::Player::CommandPtr>& commands) {
+    cache = std::make_shared<Corvanta::Player::AssetCache>();
+    scene->Prepare(commands, cache);
+    bool loaded = false;
+    cache->LoadAll([&] { loaded = true; });
+    EXPECT_TRUE(loaded);
+    auto t = std::make_shared<Corvanta::Player::Timeline>();
+    scene->Begin(*t, commands, cache);
+    for (const auto& c : commands) EXPECT_TRUE(scene->Apply(*t, c, cache));
+    return t;
+  }
+
+  // The scene's objects whose ids start with `prefix`, in the order they were made.
+  std::vector<std::pair<std::string, SceneObject*>> ObjectsNamed(const std::string& prefix) {
+    std::vector<std::pair<std::string, SceneObject*>> found;
+    if (!scene->objects) return found;
+    for (auto& [id, object] : *scene->objects)
+      if (id.rfind(prefix, 0) == 0) found.emplace_back(id, object.get());
+    return found;
+  }
+
   // Renders the main camera into the screen and returns it.
   const platform::RenderTexture& Render(const std::string& png = {}) {
     stage.mainCamera.Get()->Render();
@@ -228,6 +254,7 @@ class SceneTest : public platform::testing::RenderTest {
 
   Stage stage;
   Scene2D* scene = nullptr;
+  std::shared_ptr<Corvanta::Player::AssetCache> cache;  // the last PrepareAndSchedule's
   QuadNodeType* quads = nullptr;
   Log colorLog;
 };

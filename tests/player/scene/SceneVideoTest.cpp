@@ -68,25 +68,6 @@ class SceneVideo : public SceneTest {
     c->layer = layer;
     return c;
   }
-  // Prepares, begins and applies a state's commands with a loaded cache, as the engine does.
-  std::shared_ptr<Timeline> Schedule(const std::vector<CommandPtr>& commands) {
-    cache = std::make_shared<AssetCache>();
-    scene->Prepare(commands, cache);
-    bool loaded = false;
-    cache->LoadAll([&] { loaded = true; });
-    EXPECT_TRUE(loaded);
-    auto t = std::make_shared<Timeline>();
-    scene->Begin(*t, commands, cache);
-    for (const auto& c : commands) EXPECT_TRUE(scene->Apply(*t, c, cache));
-    return t;
-  }
-  // The objects that video commands made, by id.
-  std::vector<std::pair<std::string, SceneObject*>> VideoObjects() {
-    std::vector<std::pair<std::string, SceneObject*>> found;
-    for (auto& [id, object] : *scene->objects)
-      if (id.rfind("video_", 0) == 0) found.emplace_back(id, object.get());
-    return found;
-  }
   static VideoNodeInstance* VideoNodeOf(SceneObject& object) {
     for (const auto& child : object.root->Children())
       if (auto* v = dynamic_cast<VideoNodeInstance*>(child.get())) return v;
@@ -94,7 +75,6 @@ class SceneVideo : public SceneTest {
   }
 
   platform::testing::TempFolder temp;
-  std::shared_ptr<AssetCache> cache;
 };
 
 TEST_F(SceneVideo, Scene2D_VideoCommandRequestsItsFileWithTheVideoLoader) {
@@ -121,10 +101,10 @@ TEST_F(SceneVideo, Scene2D_VideoCommandShowsTheVideoFullHeightAndCentred) {
     provider->files["clip.mp4"] = base::Bytes(64, 3);
     ResourceProvider::SetProvider(provider);
 
-    auto t = Schedule({Video("v", "clip.mp4", "front")});
-    EXPECT_TRUE(VideoObjects().empty());  // nothing before the event
+    auto t = PrepareAndSchedule({Video("v", "clip.mp4", "front")});
+    EXPECT_TRUE(ObjectsNamed("video_").empty());  // nothing before the event
     Play(*t, 1);
-    auto videos = VideoObjects();
+    auto videos = ObjectsNamed("video_");
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_EQ(videos[0].first.size(), 6u + 36u);  // "video_" + a GUID
     VideoNodeInstance* node = VideoNodeOf(*videos[0].second);
@@ -151,12 +131,12 @@ TEST_F(SceneVideo, Scene2D_VideoCommandShowsTheVideoFullHeightAndCentred) {
     // A replayed event finds its object and makes no second one.
     t->JumpTo("v", true);
     Play(*t, 1);
-    EXPECT_EQ(VideoObjects().size(), 1u);
+    EXPECT_EQ(ObjectsNamed("video_").size(), 1u);
     EXPECT_EQ(StillPlayer::pending.size(), 1u);
     // The next state's Begin lets the video object go.
     auto next = std::make_shared<Timeline>();
     scene->Begin(*next, {}, nullptr);
-    EXPECT_TRUE(VideoObjects().empty());
+    EXPECT_TRUE(ObjectsNamed("video_").empty());
     StillPlayer::pending.clear();
   }
 }
@@ -164,9 +144,9 @@ TEST_F(SceneVideo, Scene2D_VideoCommandShowsTheVideoFullHeightAndCentred) {
 TEST_F(SceneVideo, Scene2D_VideoCommandOnAnUnknownLayerLeavesAnEmptyObject) {
   SetUpScene({Layer("front")});
   platform::NativeVideoPlayer::Install([] { return std::make_unique<StillPlayer>(); }, {});
-  auto t = Schedule({Video("v", "clip.mp4", "nowhere"), Video("w", "missing.mp4", "front")});
+  auto t = PrepareAndSchedule({Video("v", "clip.mp4", "nowhere"), Video("w", "missing.mp4", "front")});
   Play(*t, 1);
-  auto videos = VideoObjects();
+  auto videos = ObjectsNamed("video_");
   ASSERT_EQ(videos.size(), 2u);  // one per command, however far each got
   for (const auto& [id, o] : videos) EXPECT_TRUE(o->root->Children().empty()) << id;
   EXPECT_TRUE(StillPlayer::pending.empty());
@@ -177,9 +157,9 @@ TEST_F(SceneVideo, Scene2D_VideoCommandClipInTheStagePicture) {
   SetUpScene({Layer("front")});
   ResourceProvider::SetProvider(
       std::make_shared<Corvanta::Player::DirectoryResourceProvider>(testing_video::ClipPath("")));
-  auto t = Schedule({Video("v", "small.mkv", "front")});
+  auto t = PrepareAndSchedule({Video("v", "small.mkv", "front")});
   Play(*t, 0.1f);
-  auto videos = VideoObjects();
+  auto videos = ObjectsNamed("video_");
   ASSERT_EQ(videos.size(), 1u);
   VideoNodeInstance* node = VideoNodeOf(*videos[0].second);
   ASSERT_NE(node, nullptr);
