@@ -109,8 +109,18 @@ TEST_F(SceneCommands, Scene2D_TagsAndInstantThresholds) {
     t->outTransition = out;
     return t;
   };
+  auto camera = [](float time) {
+    auto m = Command<Cmd::MoveCameraXY>("mc");
+    m->time = time;
+    return m;
+  };
+  auto cameraColor = Command<Cmd::CameraColor>("cc");
+  cameraColor->time = 0.5f;
   using Type = Cmd::ObjectTransition::Type;
   const Case cases[] = {
+      {camera(0.001f), {"mc"}},
+      {camera(0.5f), {"mc", std::nullopt}},
+      {cameraColor, {"cc", std::nullopt}},
       {move(0.001f), {"m"}},
       {move(0.0011f), {"m", std::nullopt}},  // a lerp and its untagged end event
       {color, {"c", std::nullopt}},
