@@ -168,10 +168,10 @@ TEST_F(SceneParticles, Scene2D_ParticlesEffectInFramesThatAreNotDrawnQueuesAndAl
   auto command = Particles("p", "front");
   command->x = 960;
   command->y = 540;
-  auto t = Schedule({command});
+  auto t = PrepareAndSchedule({command});
   Play(*t, 0.1f);
-  ASSERT_EQ(ParticleObjects().size(), 1u);
-  ParticlesNodeInstance* node = EffectNodeOf(*ParticleObjects()[0].second);
+  ASSERT_EQ(ObjectsNamed("particle_").size(), 1u);
+  ParticlesNodeInstance* node = EffectNodeOf(*ObjectsNamed("particle_")[0].second);
   ASSERT_NE(node, nullptr);
   platform::Graphics::SetFrameDrawnQuery([] { return false; });
   platform::Graphics::SetPresenter([] {
