@@ -17,6 +17,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -51,9 +52,18 @@ void ForwardLibraryLog(void* avcl, int level, const char* format, va_list args) 
   if (!text.empty()) base::LogDebug("FFmpeg: " + text);
 }
 
-void RouteLibraryLog() {
+// The most the library may ask for in one allocation. The largest picture allowed takes 64 MiB;
+// a damaged header that names a size of a gigabyte is refused (the open fails) instead of
+// being allocated.
+constexpr std::size_t kMaxLibraryAllocation = std::size_t{256} << 20;
+
+// Once per process: the library's messages go to the log, its allocations are capped.
+void SetUpLibrary() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_callback(ForwardLibraryLog); });
+  std::call_once(once, [] {
+    av_log_set_callback(ForwardLibraryLog);
+    av_max_alloc(kMaxLibraryAllocation);
+  });
 }
 
 // Nested opens (a second file or an address named inside a clip) are always refused.
@@ -181,7 +191,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::OpenBytes(std::shared_ptr<const base
 }
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(std::unique_ptr<Io> io, std::string* error) {
-  RouteLibraryLog();
+  SetUpLibrary();
   std::unique_ptr<VideoDecoder> d(new VideoDecoder());
   d->io_ = std::move(io);
   if (!d->OpenStreams(error)) return nullptr;

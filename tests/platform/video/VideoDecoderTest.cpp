@@ -118,6 +118,9 @@ TEST(VideoDecoder_Damaged, EachInputOpensWithAnErrorOrEndsCleanly) {
     return b;
   };
   auto text = [](const std::string& s) { return base::Bytes(s.begin(), s.end()); };
+  auto fuzzInput = [](const std::string& name) {
+    return *platform::ReadAllBytes(std::string(CORVANTA_SOURCE_DIR) + "/tests/fuzz/video_open/" + name);
+  };
   struct Case {
     const char* name;
     base::Bytes bytes;
@@ -132,6 +135,8 @@ TEST(VideoDecoder_Damaged, EachInputOpensWithAnErrorOrEndsCleanly) {
        "not a video file"},
       {"concatenation list", text("ffconcat version 1.0\nfile '/etc/passwd'\n"), false,
        "not a video file"},
+      // Found by the fuzz target: a header that makes the demuxer ask for 1.1 GB at once.
+      {"header that asks for a gigabyte", fuzzInput("declares_a_gigabyte"), false, "Cannot allocate memory"},
       {"cut in the middle of the pictures", cut(good.size() / 2), true, ""},
       {"pictures damaged", flipped(good.size() / 3, good.size() / 3 + 4000), true, ""},
   };
