@@ -11,6 +11,7 @@
 #include "player/nodes/ImageShaders.h"
 #include "player/nodes/ParticlesNode.h"
 #include "player/nodes/SequenceNode.h"
+#include "player/nodes/SkeletonShader.h"
 #include "player/nodes/SpineNode.h"
 #include "player/nodes/SpineSkinNode.h"
 #include "player/nodes/TextNode.h"
@@ -18,6 +19,8 @@
 #include "player/nodes/VariantsNode.h"
 #include "player/nodes/VideoNode.h"
 #include "player/nodes/VideoShader.h"
+#include "player/nodes/dragonbones/DragonbonesNode.h"
+#include "player/nodes/dragonbones/DragonbonesSubNodes.h"
 #include "player/nodes/particles/ParticleShader.h"
 #include "player/scene/TransitionShaders.h"
 
@@ -88,9 +91,17 @@ Stage StageBuilder::Build(const StageSettings& settings) {
   types->AddComponent<Scene2DNodes::TransformNode>();
   types->AddComponent<Scene2DNodes::TextNode>();
   types->AddComponent<Scene2DNodes::AnchorNode>();
-  types->AddComponent<Scene2DNodes::SpineNode>();
+  // Skeleton atlases draw with the skeleton shader, which follows the layer's saturation.
+  Scene2DNodes::RegisterSkeletonShader();
+  const auto skeletonShader = platform::Shader::Find(Scene2DNodes::kSkeletonShader);
+  types->AddComponent<Scene2DNodes::SpineNode>()->_shader = skeletonShader;
   types->AddComponent<Scene2DNodes::SpineSkinNode>();
   types->AddComponent<Scene2DNodes::AnimationNode>();
+  types->AddComponent<Scene2DNodes::DragonbonesNode>()->_shader = skeletonShader;
+  types->AddComponent<Scene2DNodes::DragonbonesSkinNode>();
+  types->AddComponent<Scene2DNodes::DragonbonesVariantsNode>();
+  types->AddComponent<Scene2DNodes::DragonbonesTagsNode>();
+  types->AddComponent<Scene2DNodes::DragonbonesAnchorNode>();
   Scene2DNodes::RegisterImageShaders();
   Scene2DNodes::ImageNode* image = types->AddComponent<Scene2DNodes::ImageNode>();
   image->_shader = platform::Shader::Find(Scene2DNodes::kSpriteShader);

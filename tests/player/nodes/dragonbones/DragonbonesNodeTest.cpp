@@ -20,6 +20,7 @@
 #include "player/nodes/dragonbones/DragonbonesSubNodes.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestProviders.h"
+#include "player/nodes/SkeletonShader.h"
 #include "support/NodeTestSupport.h"
 
 namespace Corvanta::Player::Scene2DNodes {
@@ -340,6 +341,27 @@ TEST_F(DragonbonesNodeTest, LayerColourSwitchesSaturationOnOnceAndKeepsTheMateri
   EXPECT_TRUE(m.IsKeywordEnabled("SATURATION"));
   n->SetLayerColor("front", {1, 1, 1, 1}, 1);
   EXPECT_TRUE(m.IsKeywordEnabled("SATURATION")) << "never switched off";
+}
+
+// With the stage's skeleton shader the layer's saturation reaches the picture: the red body at
+// saturation 0 draws as its grey, 0.299 x 255; the tint multiplies after it.
+TEST_F(DragonbonesNodeTest, SkeletonShaderDrawsTheLayersSaturationAndTint) {
+  RegisterSkeletonShader();
+  type->_shader = platform::Shader::Find(kSkeletonShader);
+  DragonbonesNodeInstance* n = Make(Description());
+  ASSERT_TRUE(n);
+  auto target = platform::RenderTexture::GetTemporary(64, 64);
+  platform::Camera* camera = platform::testing::PixelCamera(64, 64, target, platform::Color::Clear());
+  n->armatureObject()->transform().localPosition = {20, 40, 0};
+  camera->Render();
+  EXPECT_TRUE(platform::testing::PixelNear(*target, 20, 40, {255, 0, 0, 255})) << "saturation 1: as it is";
+  n->SetLayerColor("front", platform::Color::White(), 0);
+  camera->Render();
+  EXPECT_TRUE(platform::testing::PixelNear(*target, 20, 40, {76, 76, 76, 255}));
+  n->SetLayerColor("front", {1, 0.5f, 0, 1}, 0);
+  camera->Render();
+  EXPECT_TRUE(platform::testing::PixelNear(*target, 20, 40, {76, 38, 0, 255}));
+  platform::RenderTexture::ReleaseTemporary(target);
 }
 
 TEST_F(DragonbonesNodeTest, HitTestsFollowTheTexturesAlphaAndSubNodesActOnTheArmature) {
