@@ -186,7 +186,7 @@ def particles(out):
             "spawnFrequencyMin": every, "spawnFrequencyMax": every * 1.5,
             "spawnCountMin": count, "spawnCountMax": count,
             "infinite": True,
-            "useGravity": True, "gravity": -0.02,
+            "useGravity": True, "gravity": 0.03,
             "childs": childs,
             "particleSettings": {
                 "componentType": 0, "componentID": sprite,
