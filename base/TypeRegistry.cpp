@@ -110,6 +110,10 @@ void TypeInfo::Finish(std::vector<MemberInfo> own) {
         auto take = bm->take;
         m.take = [toBase, take](void* o, Value& v) { return take(toBase(o), v); };
       }
+      if (bm->address) {
+        auto address = bm->address;
+        m.address = [toBase, address](void* o) { return address(toBase(o)); };
+      }
       all.push_back(std::move(m));
     }
   }

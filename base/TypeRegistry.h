@@ -251,6 +251,13 @@ struct MemberInfo {
   std::function<Value(const void*)> get;
   std::function<bool(void*, const Value&)> set;
   std::function<bool(void*, Value&)> take;  // optional; fields have it
+
+  // Fields of the plain types below can be written in place, without boxing a Value:
+  // `address(object)` is the field inside `object` (same pointer rule as Get), of the C++
+  // type that `slot` names. None for properties and fields of every other type.
+  enum class Slot : std::uint8_t { None, Bool, Int32, Float, String, NullableString };
+  Slot slot = Slot::None;
+  std::function<void*(void*)> address;
 };
 
 class TypeInfo {
@@ -333,6 +340,10 @@ class TypeBuilder {
       return ValueTraits<V>::Unbox(v, static_cast<T*>(o)->*field);
     };
     m.take = [field](void* o, Value& v) { return detail::TakeInto<V>(v, static_cast<T*>(o)->*field); };
+    m.slot = SlotOf<V>();
+    if (m.slot != MemberInfo::Slot::None) {
+      m.address = [field](void* o) -> void* { return &(static_cast<T*>(o)->*field); };
+    }
     own_.push_back(std::move(m));
     return *this;
   }
@@ -359,6 +370,15 @@ class TypeBuilder {
   template <class U>
   friend const TypeInfo& TypeOf();
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  template <class V>
+  static constexpr MemberInfo::Slot SlotOf() {
+    if constexpr (std::is_same_v<V, bool>) return MemberInfo::Slot::Bool;
+    if constexpr (std::is_same_v<V, std::int32_t>) return MemberInfo::Slot::Int32;
+    if constexpr (std::is_same_v<V, float>) return MemberInfo::Slot::Float;
+    if constexpr (std::is_same_v<V, std::string>) return MemberInfo::Slot::String;
+    if constexpr (std::is_same_v<V, NullableString>) return MemberInfo::Slot::NullableString;
+    return MemberInfo::Slot::None;
+  }
   TypeInfo& info_;
   std::vector<MemberInfo> own_;
 };

@@ -585,7 +585,11 @@ class TypedReader {
 
   Value Read(const TypeDesc* target, int depth) {
     CheckDepth(depth);
-    const std::uint8_t tag = in_.ReadByte();
+    return ReadTagged(in_.ReadByte(), target, depth);
+  }
+
+  // The value whose tag has just been read.
+  Value ReadTagged(std::uint8_t tag, const TypeDesc* target, int depth) {
     if (tag < resolved_.size()) return ReadObject(tag, depth);
     switch (static_cast<ValueTag>(tag)) {
       case ValueTag::Int: {
@@ -653,7 +657,61 @@ class TypedReader {
     const base::TypeInfo* registered = nullptr;
     const base::TypeInfo* membersOf = nullptr;  // the class `members` was resolved for
     std::vector<const base::MemberInfo*> members;
+    // Per stored member: where a plain field lies from the start of an instance, so that its
+    // value is written in place (see ReadInPlace); Slot::None for every other member.
+    std::vector<std::pair<base::MemberInfo::Slot, std::ptrdiff_t>> places;
   };
+
+  // Reads a value of the common kinds straight into its field: a number into a number field,
+  // a text into a string field, with the conversions the boxed path would make. False (and
+  // nothing read past the tag) for every other case, which the boxed path then handles.
+  bool ReadInPlace(std::uint8_t tag, base::MemberInfo::Slot slot, char* field) {
+    using Slot = base::MemberInfo::Slot;
+    switch (slot) {
+      case Slot::None: return false;
+      case Slot::Bool:
+        if (tag != static_cast<std::uint8_t>(ValueTag::Int)) return false;
+        *reinterpret_cast<bool*>(field) = in_.ReadInt32() > 0;
+        return true;
+      case Slot::Int32:
+        if (tag == static_cast<std::uint8_t>(ValueTag::Int)) {
+          *reinterpret_cast<std::int32_t*>(field) = in_.ReadInt32();
+        } else if (tag == static_cast<std::uint8_t>(ValueTag::Float)) {
+          *reinterpret_cast<std::int32_t*>(field) = base::FloatToInt32(in_.ReadFloat());
+        } else {
+          return false;
+        }
+        return true;
+      case Slot::Float:
+        if (tag == static_cast<std::uint8_t>(ValueTag::Float)) {
+          *reinterpret_cast<float*>(field) = in_.ReadFloat();
+        } else if (tag == static_cast<std::uint8_t>(ValueTag::Int)) {
+          *reinterpret_cast<float*>(field) = static_cast<float>(in_.ReadInt32());
+        } else {
+          return false;
+        }
+        return true;
+      case Slot::String:
+      case Slot::NullableString: {
+        std::string text;
+        if (tag == static_cast<std::uint8_t>(ValueTag::String)) {
+          text = in_.ReadText();
+        } else if (tag == static_cast<std::uint8_t>(ValueTag::PooledString)) {
+          text = *s_.ReadPooledString();  // each reference is a copy
+        } else {
+          return false;
+        }
+        s_.Charge(TbsdReadStream::StringCost(text.size()));
+        if (slot == Slot::String) {
+          *reinterpret_cast<std::string*>(field) = std::move(text);
+        } else {
+          *reinterpret_cast<base::NullableString*>(field) = std::move(text);
+        }
+        return true;
+      }
+    }
+    return false;
+  }
 
   Value Text(std::string text, const TypeDesc* target) {
     if (target && target->kind == TypeKind::Enum) return Enum(text, *target);
@@ -697,18 +755,34 @@ class TypedReader {
       for (std::size_t i = 0; i < entry.members.size(); ++i) Skip(depth + 1);
       return Value();
     }
+    void* object = ref.ptr.get();
     if (r.membersOf != ref.type) {
+      // A class's fields lie at the same place in each of its instances: found once, on the
+      // first one.
       r.membersOf = ref.type;
       r.members.clear();
-      for (const auto& name : entry.members) r.members.push_back(ref.type->FindMember(name));
+      r.places.clear();
+      for (const auto& name : entry.members) {
+        const base::MemberInfo* m = ref.type->FindMember(name);
+        r.members.push_back(m);
+        if (m && m->slot != base::MemberInfo::Slot::None && m->address) {
+          r.places.emplace_back(m->slot, static_cast<char*>(m->address(object)) - static_cast<char*>(object));
+        } else {
+          r.places.emplace_back(base::MemberInfo::Slot::None, 0);
+        }
+      }
     }
-    void* object = ref.ptr.get();
-    for (const base::MemberInfo* m : r.members) {
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+      const base::MemberInfo* m = r.members[i];
       if (!m) {
         Skip(depth + 1);  // a member the class no longer has
         continue;
       }
-      Value v = Read(m->type, depth + 1);
+      CheckDepth(depth + 1);
+      const std::uint8_t tag = in_.ReadByte();
+      const auto [slot, offset] = r.places[i];
+      if (ReadInPlace(tag, slot, static_cast<char*>(object) + offset)) continue;
+      Value v = ReadTagged(tag, m->type, depth + 1);
       if (!MakeAssignable(v, *m->type) || !m->Take(object, v)) {
         report_("Invalid cast: " + ShortName(v) + " to " + ShortName(*m->type) + " in " + m->name);
       }
