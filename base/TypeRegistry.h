@@ -126,6 +126,13 @@ class Value {
   }
   // The string, to move it out (MemberInfo::Take); null when the value is of another kind.
   std::string* MutableString() { return std::get_if<std::string>(&data_); }
+  // The object reference, to move it out; null when the value is of another kind.
+  ObjectRef* MutableObject() { return std::get_if<ObjectRef>(&data_); }
+  // The list, to move its elements out; null when the value is of another kind or shares its list.
+  ValueList* MutableList() {
+    auto p = std::get_if<std::shared_ptr<ValueList>>(&data_);
+    return p && p->use_count() == 1 ? p->get() : nullptr;
+  }
 
  private:
   // Order matches ValueKind.
@@ -604,6 +611,15 @@ struct ValueTraits<std::shared_ptr<T>> {
     out = std::move(p);
     return true;
   }
+  static bool Take(Value& v, std::shared_ptr<T>& out) {
+    if (v.IsNull()) return out.reset(), true;
+    ObjectRef* r = v.MutableObject();
+    if (!r || !*r) return false;
+    void* p = r->type->UpcastTo(r->ptr.get(), TypeOf<T>());
+    if (!p) return false;
+    out = std::shared_ptr<T>(std::move(r->ptr), static_cast<T*>(p));
+    return true;
+  }
 };
 
 // A registered class held by value (a structure): never null.
@@ -644,6 +660,28 @@ struct ValueTraits<std::vector<T>> {
     for (const auto& e : *l) {
       T x{};
       if (!ValueTraits<T>::Unbox(e, x)) return false;
+      tmp.push_back(std::move(x));
+    }
+    out = std::move(tmp);
+    return true;
+  }
+  // Moves the elements out when the list is the value's own and every element fits (checked
+  // first, so that a list that does not fit is left as it was); else as Unbox.
+  static bool Take(Value& v, std::vector<T>& out)
+    requires detail::IsSharedPtr<T>::value
+  {
+    ValueList* l = v.MutableList();
+    if (!l) return Unbox(v, out);
+    const TypeInfo& element = TypeOf<typename T::element_type>();
+    for (const Value& e : *l) {
+      const ObjectRef* r = e.AsObject();
+      if (!e.IsNull() && (!r || !r->type->IsA(element))) return false;
+    }
+    std::vector<T> tmp;
+    tmp.reserve(l->size());
+    for (Value& e : *l) {
+      T x{};
+      ValueTraits<T>::Take(e, x);
       tmp.push_back(std::move(x));
     }
     out = std::move(tmp);

@@ -1,6 +1,7 @@
 #include "player/data/BinarySerializer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -545,8 +546,8 @@ class KeySet {
  public:
   bool Contains(const Value& k) const {
     if (!hashed_) {
-      for (const Value* seen : kept_)
-        if (SameKey(*seen, k)) return true;
+      for (std::size_t i = 0; i < kept_; ++i)
+        if (SameKey(*keys_[i], k)) return true;
       return false;
     }
     auto id = KeyIdentity(k);
@@ -554,21 +555,22 @@ class KeySet {
   }
   // Adds `k`, which stays where it is while the set is used.
   void Keep(const Value& k) {
-    if (!hashed_ && kept_.size() < kLinear) {
-      kept_.push_back(&k);
+    if (!hashed_ && kept_ < kLinear) {
+      keys_[kept_++] = &k;
       return;
     }
     if (!hashed_) {
       hashed_ = true;
-      for (const Value* seen : kept_)
-        if (auto id = KeyIdentity(*seen)) ids_.insert(std::move(*id));
+      for (std::size_t i = 0; i < kept_; ++i)
+        if (auto id = KeyIdentity(*keys_[i])) ids_.insert(std::move(*id));
     }
     if (auto id = KeyIdentity(k)) ids_.insert(std::move(*id));
   }
 
  private:
   static constexpr std::size_t kLinear = 16;
-  std::vector<const Value*> kept_;
+  std::array<const Value*, kLinear> keys_{};
+  std::size_t kept_ = 0;
   bool hashed_ = false;
   std::unordered_set<std::string> ids_;
 };
@@ -693,19 +695,24 @@ class TypedReader {
         return true;
       case Slot::String:
       case Slot::NullableString: {
-        std::string text;
-        if (tag == static_cast<std::uint8_t>(ValueTag::String)) {
-          text = in_.ReadText();
-        } else if (tag == static_cast<std::uint8_t>(ValueTag::PooledString)) {
-          text = *s_.ReadPooledString();  // each reference is a copy
-        } else {
+        if (tag != static_cast<std::uint8_t>(ValueTag::String) && tag != static_cast<std::uint8_t>(ValueTag::PooledString)) {
           return false;
         }
-        s_.Charge(TbsdReadStream::StringCost(text.size()));
-        if (slot == Slot::String) {
-          *reinterpret_cast<std::string*>(field) = std::move(text);
+        // The text goes into the field's own string, whose storage a default value (a fresh
+        // id, say) may already have; a malformed text fails the whole read.
+        std::string* text = reinterpret_cast<std::string*>(field);
+        if (slot == Slot::NullableString) {
+          auto& nullable = *reinterpret_cast<base::NullableString*>(field);
+          if (!nullable) nullable.emplace();
+          text = &*nullable;
+        }
+        if (tag == static_cast<std::uint8_t>(ValueTag::String)) {
+          in_.ReadText(*text);
+          s_.Charge(TbsdReadStream::StringCost(text->size()));
         } else {
-          *reinterpret_cast<base::NullableString*>(field) = std::move(text);
+          const std::string& pooled = *s_.ReadPooledString();
+          s_.Charge(TbsdReadStream::StringCost(pooled.size()));  // each reference is a copy
+          *text = pooled;
         }
         return true;
       }

@@ -53,12 +53,17 @@ std::int32_t TbsdCursor::Read7BitInt() {
 }
 
 std::string TbsdCursor::ReadText() {
+  std::string s;
+  ReadText(s);
+  return s;
+}
+
+void TbsdCursor::ReadText(std::string& out) {
   const auto n = static_cast<std::size_t>(Read7BitInt());
   Need(n);
-  std::string s(reinterpret_cast<const char*>(data_.data() + pos_), n);
+  out.assign(reinterpret_cast<const char*>(data_.data() + pos_), n);
   pos_ += n;
-  if (!IsValidUtf8(s)) s = base::Utf16ToUtf8(base::Utf8ToUtf16(s));
-  return s;
+  if (!IsValidUtf8(out)) out = base::Utf16ToUtf8(base::Utf8ToUtf16(out));
 }
 
 void TbsdCursor::SkipText() {

@@ -36,6 +36,8 @@ class TbsdCursor {
   // A text: its UTF-8 byte count (7-bit form), then the bytes. Invalid UTF-8 is replaced
   // by U+FFFD, as a UTF-8 decoder would do.
   std::string ReadText();
+  // The same text into `out`, whose storage is reused when it is large enough.
+  void ReadText(std::string& out);
   // Skips a text without decoding it.
   void SkipText();
   // An int32 count of items that take at least `minBytesEach` bytes each: negative counts and
