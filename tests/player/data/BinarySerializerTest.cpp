@@ -88,6 +88,24 @@ class Zoo {
     t.Name("Corvanta.Tests.Zoo").Field("animals", &Zoo::animals).Field("shape", &Zoo::shape);
   }
 };
+// Plain fields of every kind the reader writes in place, in a class whose registered base is
+// not at its start, with a long default text.
+class Padding {
+ public:
+  virtual ~Padding() = default;
+  double pad[3] = {};
+};
+class Badge : public Padding, public Animal {
+ public:
+  std::string label = "a default text longer than the short form";
+  std::int32_t rank = 0;
+  float weight = 0;
+  bool shiny = false;
+  static void Describe(base::TypeBuilder<Badge>& t) {
+    t.Name("Corvanta.Tests.Badge").Base<Animal>();
+    t.Field("label", &Badge::label).Field("rank", &Badge::rank).Field("weight", &Badge::weight).Field("shiny", &Badge::shiny);
+  }
+};
 class Wide {
  public:
   std::int64_t big = 1;
@@ -411,6 +429,52 @@ TEST_F(TbsdTest, Tbsd_Read_MemberConversions) {
     c.check(*s);
     EXPECT_EQ(r.Texts(), c.reports);
   }
+}
+
+TEST_F(TbsdTest, Tbsd_Read_PlainFieldsOfEachObject) {
+  base::TypeRegistry::Global().Register<Badge>();
+  BodyBuilder b;
+  b.Types({{"Corvanta.Tests.Zoo", {"animals"}}, {"Corvanta.Tests.Badge", {"name", "label", "rank", "weight", "shiny"}}})
+      .Pool({"Rex"})
+      .Byte(0)
+      .List(4);
+  b.Byte(1).Byte(251).Byte(0).Text("first").Float(2.5f).Int(4).Int(1);
+  b.Byte(1).Byte(251).Byte(0).Byte(251).Byte(0).Int(-3).Float(0.5f).Int(0);
+  b.Byte(1).Text("\xff").Text("bad \xff byte").Null().Null().Null();
+  b.Byte(1).Null().Null().Text("7").Text("x").Float(1);
+  Reports r;
+  const auto zoo = ReadAs<std::shared_ptr<Zoo>>(b.Image(), r.Opt());
+  ASSERT_TRUE(zoo && zoo->animals);
+  ASSERT_EQ(zoo->animals->size(), 4u);
+  std::vector<std::shared_ptr<Badge>> badges;
+  for (const auto& a : *zoo->animals) badges.push_back(std::dynamic_pointer_cast<Badge>(a));
+  for (const auto& badge : badges) ASSERT_TRUE(badge);
+  EXPECT_EQ(badges[0]->name, "Rex");
+  EXPECT_EQ(badges[0]->label, "first");
+  EXPECT_EQ(badges[0]->rank, 2);
+  EXPECT_EQ(badges[0]->weight, 4.0f);
+  EXPECT_TRUE(badges[0]->shiny);
+  EXPECT_EQ(badges[1]->name, "Rex");
+  EXPECT_EQ(badges[1]->label, "Rex");
+  EXPECT_EQ(badges[1]->rank, -3);
+  EXPECT_EQ(badges[1]->weight, 0.5f);
+  EXPECT_FALSE(badges[1]->shiny);
+  EXPECT_EQ(badges[2]->name, "\uFFFD");
+  EXPECT_EQ(badges[2]->label, "bad \uFFFD byte");
+  EXPECT_EQ(badges[2]->rank, 0);
+  EXPECT_EQ(badges[2]->weight, 0.0f);
+  EXPECT_FALSE(badges[2]->shiny);
+  // Null into a plain text gives the empty text; values that do not fit leave the default.
+  EXPECT_EQ(badges[3]->name, std::nullopt);
+  EXPECT_EQ(badges[3]->label, "");
+  EXPECT_EQ(badges[3]->rank, 0);
+  EXPECT_EQ(badges[3]->weight, 0.0f);
+  EXPECT_FALSE(badges[3]->shiny);
+  EXPECT_EQ(r.Texts(), (std::vector<std::string>{"Invalid cast: String to Int32 in rank",
+                                                  "Invalid cast: String to Single in weight",
+                                                  "Invalid cast: Single to Boolean in shiny"}));
+  // The pooled text is copied into each field, not shared.
+  EXPECT_NE(badges[0]->name->data(), badges[1]->label.data());
 }
 
 TEST_F(TbsdTest, Tbsd_Read_ObjectReports) {
