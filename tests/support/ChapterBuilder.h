@@ -10,7 +10,8 @@
 
 namespace chaptertest {
 
-struct StateSpec {
+// One state of a chapter: its id and its commands in order.
+struct StateCommands {
   std::string id;
   std::vector<std::shared_ptr<Corvanta::Player::Command>> commands;
 };
@@ -24,7 +25,7 @@ std::shared_ptr<T> Make(const std::string& id, float at) {
   return c;
 }
 
-inline std::shared_ptr<Corvanta::Player::Chapter> MakeChapter(const std::string& id, std::vector<StateSpec> states) {
+inline std::shared_ptr<Corvanta::Player::Chapter> MakeChapter(const std::string& id, std::vector<StateCommands> states) {
   using Corvanta::Player::Chapter;
   auto chapter = std::make_shared<Chapter>();
   chapter->id = id;

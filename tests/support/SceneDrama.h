@@ -55,27 +55,28 @@ std::vector<std::uint8_t> Image(const std::shared_ptr<T>& root) {
   return bytes ? std::vector<std::uint8_t>(bytes->begin(), bytes->end()) : std::vector<std::uint8_t>{};
 }
 
-struct ChapterSpec {
+// One chapter of the drama: its script, as states of commands, and its scene data.
+struct ChapterFiles {
   std::string id;
-  std::vector<chaptertest::StateSpec> states;
+  std::vector<chaptertest::StateCommands> states;
   // The scene data image's bytes; none: the chapter has no "Scene2D" entry.
   std::optional<std::vector<std::uint8_t>> scene;
 };
 
-inline void WriteDrama(const fs::path& folder, std::vector<ChapterSpec> chapters) {
+inline void WriteDrama(const fs::path& folder, std::vector<ChapterFiles> chapters) {
   auto episode = std::make_shared<DramaData::Episode>();
   episode->id = "e1";
   episode->chapters.emplace();
-  for (auto& spec : chapters) {
+  for (auto& chapter : chapters) {
     auto entry = std::make_shared<DramaData::Chapter>();
-    entry->id = spec.id;
-    entry->path = "chapters/" + spec.id + ".bin";
-    WriteBytes(folder / *entry->path, Image(chaptertest::MakeChapter(spec.id, std::move(spec.states))));
-    if (spec.scene) {
-      const std::string path = "scenes/" + spec.id + ".scene";
+    entry->id = chapter.id;
+    entry->path = "chapters/" + chapter.id + ".bin";
+    WriteBytes(folder / *entry->path, Image(chaptertest::MakeChapter(chapter.id, std::move(chapter.states))));
+    if (chapter.scene) {
+      const std::string path = "scenes/" + chapter.id + ".scene";
       entry->modules.emplace();
       entry->modules->Set("Scene2D", path);
-      WriteBytes(folder / path, *spec.scene);
+      WriteBytes(folder / path, *chapter.scene);
     }
     episode->chapters->push_back(entry);
   }

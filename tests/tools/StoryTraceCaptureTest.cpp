@@ -131,7 +131,7 @@ class StoryTraceCapture : public ::testing::Test {
   Result Trace(std::vector<std::string> args) { return tooltest::RunTool(dir, "story-trace", args); }
 
   // A chapter that plays a tone as music from 0.5 s, shows a line and ends at its tap.
-  std::vector<chaptertest::StateSpec> MusicChapter(const std::string& line) {
+  std::vector<chaptertest::StateCommands> MusicChapter(const std::string& line) {
     auto music = Make<Commands::Audio::PlayBGM>("music", 0.5f);
     music->name = "sound/theme.wav";
     auto text = Make<UI::Text>("line", 0);
@@ -178,7 +178,7 @@ class StoryTraceCapture : public ::testing::Test {
     wait->nextID = "s1";
     first.insert(first.end(), extra.begin(), extra.end());
     first.insert(first.end(), {text, wait});
-    std::vector<chaptertest::StateSpec> states = {{"s0", first}};
+    std::vector<chaptertest::StateCommands> states = {{"s0", first}};
     if (next) {
       auto again = Make<UI::WaitInput>("wait2", 1.5f);
       again->nextID = "s2";

@@ -182,7 +182,7 @@ inline CommandPtr Expr(const std::string& id, const std::string& expression, flo
 }
 
 using chaptertest::MakeChapter;
-using chaptertest::StateSpec;
+using chaptertest::StateCommands;
 
 // ---- Fixture --------------------------------------------------------------------------------
 

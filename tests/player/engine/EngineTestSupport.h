@@ -153,7 +153,7 @@ std::shared_ptr<T> Cmd(const std::string& id, float startTime = 0.0f) {
 }
 
 using chaptertest::MakeChapter;
-using chaptertest::StateSpec;
+using chaptertest::StateCommands;
 
 inline Log Only(const Log& log, const std::string& prefix) {
   Log out;

@@ -31,7 +31,7 @@ class TextHistory : public EngineFixture {
     EngineFixture::TearDown();
     platform::ResetAppFolders();
   }
-  void Play(std::vector<StateSpec> states) {
+  void Play(std::vector<StateCommands> states) {
     Engine::SetChapter(MakeChapter("ch", std::move(states)), nullptr);
     Engine::Variables().Set("name", "Ann");  // SetChapter clears the variables
     Engine::Load(std::nullopt, nullptr);

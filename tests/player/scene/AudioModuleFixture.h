@@ -116,7 +116,7 @@ class AudioModule : public ::testing::Test {
     sf_close(out);
   }
 
-  void Start(std::vector<chaptertest::StateSpec> states) {
+  void Start(std::vector<chaptertest::StateCommands> states) {
     Engine::SetChapter(chaptertest::MakeChapter("ch", std::move(states)), nullptr);
     Engine::Load(std::nullopt, nullptr);
   }
