@@ -7,6 +7,7 @@
 
 #include "platform/render/Sampling.h"
 #include "platform/render/Shader.h"
+#include "player/nodes/AdjustSaturation.h"
 
 namespace Corvanta::Player::Scene2DNodes {
 
@@ -151,13 +152,7 @@ Color Tail(const DrawContext& ctx, const FragmentSpan& span, int i, const Color&
   const Vector4& tint = ctx.uniforms[0];
   const float a = texel.a * span.ColorAt(i).a * tint.w;
   float r = texel.r, g = texel.g, b = texel.b;
-  if (ctx.flags & kSaturationFlag) {
-    const float s = ctx.uniforms[1].x;
-    const float grey = 0.299f * r + 0.587f * g + 0.114f * b;
-    r = grey + (r - grey) * s;
-    g = grey + (g - grey) * s;
-    b = grey + (b - grey) * s;
-  }
+  if (ctx.flags & kSaturationFlag) SaturateRgb(r, g, b, ctx.uniforms[1].x);
   r *= tint.x;
   g *= tint.y;
   b *= tint.z;

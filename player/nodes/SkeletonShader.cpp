@@ -4,6 +4,7 @@
 
 #include "platform/render/Sampling.h"
 #include "platform/render/Shader.h"
+#include "player/nodes/AdjustSaturation.h"
 
 namespace Corvanta::Player::Scene2DNodes {
 
@@ -37,12 +38,7 @@ void Fragment(const DrawContext& ctx, const FragmentSpan& span, Color* out) {
   const float s = ctx.uniforms[1].x;
   for (int i = 0; i < span.count; ++i) {
     Color& c = out[i];
-    if (desaturate) {
-      const float grey = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-      c.r = grey + (c.r - grey) * s;
-      c.g = grey + (c.g - grey) * s;
-      c.b = grey + (c.b - grey) * s;
-    }
+    if (desaturate) SaturateRgb(c.r, c.g, c.b, s);
     const Color v = span.ColorAt(i);
     c.r *= v.r * tint.x;
     c.g *= v.g * tint.y;

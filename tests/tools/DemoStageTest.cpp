@@ -8,18 +8,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "platform/media/ImageDecode.h"
 #include "platform/media/Texture.h"
+#include "support/CaptureFiles.h"
 #include "support/ToolRun.h"
 
 namespace {
@@ -27,6 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using tooltest::ReadFile;
 using tooltest::Result;
+using capturetest::ReadPicture;
+using capturetest::ReadWav;
+using capturetest::Wav;
 
 const std::string kDemo = std::string(CORVANTA_SOURCE_DIR) + "/content/demo";
 
@@ -51,53 +52,6 @@ std::span<const std::uint8_t> At(const platform::Texture& t, int x, int y) {
                                            << ", " << got[2] << "), expected (" << want.r << ", " << want.g << ", "
                                            << want.b << ") +-" << tolerance;
   return ::testing::AssertionSuccess();
-}
-
-std::unique_ptr<platform::Texture> ReadPicture(const fs::path& path) {
-  auto t = std::make_unique<platform::Texture>(0, 0);
-  const std::string bytes = ReadFile(path);
-  std::string error;
-  EXPECT_TRUE(platform::DecodePng(*t, base::ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                                  &error))
-      << path << ": " << error;
-  return t;
-}
-
-// RMS of the left channel of a 16-bit WAV file's samples over [from, to) seconds.
-struct Mix {
-  int channels = 0, rate = 0;
-  std::vector<std::int16_t> samples;
-
-  double Rms(double from, double to) const {
-    const auto a = static_cast<std::size_t>(from * rate), b = static_cast<std::size_t>(to * rate);
-    double sum = 0;
-    std::size_t n = 0;
-    for (std::size_t i = a; i < b && i * channels < samples.size(); ++i, ++n) {
-      const double v = samples[i * static_cast<std::size_t>(channels)] / 32767.0;
-      sum += v * v;
-    }
-    return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
-  }
-};
-
-Mix ReadMix(const fs::path& path) {
-  const std::string bytes = ReadFile(path);
-  Mix m;
-  auto u16 = [&](std::size_t at) {
-    return static_cast<int>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8);
-  };
-  auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16; };
-  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return m;
-  m.channels = u16(22);
-  m.rate = static_cast<int>(u32(24));
-  for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + u32(at + 4)) {
-    if (bytes.compare(at, 4, "data") != 0) continue;
-    const std::size_t n = std::min<std::size_t>(u32(at + 4), bytes.size() - at - 8) / 2;
-    m.samples.resize(n);
-    std::memcpy(m.samples.data(), bytes.data() + at + 8, n * 2);
-    break;
-  }
-  return m;
 }
 
 class DemoStage : public ::testing::Test {
@@ -151,7 +105,7 @@ TEST_F(DemoStage, WavHoldsMusicItsCrossFadeAndTheEffects) {
   const fs::path wav = dir / "demo.wav";
   const Result r = Trace({"--wav", wav.string()});
   ASSERT_EQ(r.code, 0) << r.err;
-  const Mix mix = ReadMix(wav);
+  const Wav mix = ReadWav(wav);
   ASSERT_EQ(mix.channels, 2);
   ASSERT_EQ(mix.rate, 48000);
 

@@ -8,6 +8,7 @@
 #include "platform/render/Blend.h"
 #include "platform/render/Sampling.h"
 #include "platform/render/Shader.h"
+#include "player/nodes/AdjustSaturation.h"
 
 namespace Corvanta::Player::Particles {
 
@@ -100,12 +101,7 @@ void Fragment(const DrawContext& ctx, const FragmentSpan& span, Color* out) {
     const Color& texel = out[i];
     float r = texel.r * tint.r, g = texel.g * tint.g, b = texel.b * tint.b;
     const float a = texel.a * tint.a;
-    if (saturate) {
-      const float grey = 0.299f * r + 0.587f * g + 0.114f * b;
-      r = grey + (r - grey) * s;
-      g = grey + (g - grey) * s;
-      b = grey + (b - grey) * s;
-    }
+    if (saturate) Scene2DNodes::SaturateRgb(r, g, b, s);
     const float blend = span.Extra0(i).x;
     out[i] = {r * a, g * a, b * a, a * blend};
   }
